@@ -19,6 +19,7 @@
 #include "posix/instancelock.h"
 #include "posix/posixblocks.h"
 #include "posix/posixfilesystem.h"
+#include "posix/terminationsignals.h"
 #include "shell/startsequence.h"
 #include "viewer/frmqx.h"
 #include "x11/x11windows.h"
@@ -247,8 +248,13 @@ int main(int argc, char* argv[]) {
   connectEngines(platform, engines, enginesMissing, setup->FileLocn);
 
   if (!platform.anotherCopyRuns()) {
-    app.get();
+    QApplication& application = app.get();
     frmQX reader(platform, *setup);
+    // However the reader is ended (its quit question, its window closed, the desktop's logout,
+    // SIGTERM, SIGHUP or SIGINT), it ends one way, with the student's record written first.
+    TerminationSignals endSignals([&reader] { reader.EndQX(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &reader, &frmQX::EndQX);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &reader, [&reader] { reader.session().end(); });
     reader.Form_Load();
     giveBackStartUpHeapAfterFirstPage(*reader.web1());
     return app.get().exec();

@@ -152,8 +152,8 @@ Result<std::vector<Bookmark>> read(QByteArrayView bytes) {
 
 }  // namespace bookmarkexport
 
-Bookmarks::Bookmarks(FileSystem& files, QString path, store::Writing writing)
-    : FileBacked(files, std::move(path), bookmarkfile::kLargest, writing), files_(files) {}
+Bookmarks::Bookmarks(FileSystem& files, QString path, store::Writer* writer)
+    : FileBacked(files, std::move(path), bookmarkfile::kLargest, writer), files_(files) {}
 
 void Bookmarks::load() {
   marks_.clear();

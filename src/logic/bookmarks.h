@@ -84,7 +84,7 @@ class Bookmarks : public store::FileBacked {
  public:
   static QString pathIn(const QString& userDir) { return userDir + QStringLiteral("bookmarks.txt"); }
 
-  Bookmarks(FileSystem& files, QString path, store::Writing writing = store::Writing::AtOnce);
+  Bookmarks(FileSystem& files, QString path, store::Writer* writer = nullptr);
 
   // Reads the file once; a file that cannot be used refuses the store (refusal()).
   void load();

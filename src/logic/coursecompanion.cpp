@@ -10,9 +10,14 @@ CourseCompanion::CourseCompanion(FileSystem& files, const QString& userDir, QStr
                                  store::Writing writing)
     : files_(files),
       catalogueFile_(std::move(catalogueFile)),
-      place_(files, ReadingPlace::pathIn(userDir), writing),
-      bookmarks_(files, Bookmarks::pathIn(userDir), writing),
-      pagesRead_(files, PagesRead::pathIn(userDir), writing) {}
+      writer_(writing == store::Writing::Behind ? std::make_unique<store::Writer>(files) : nullptr),
+      place_(files, ReadingPlace::pathIn(userDir), writer_.get()),
+      bookmarks_(files, Bookmarks::pathIn(userDir), writer_.get()),
+      pagesRead_(files, PagesRead::pathIn(userDir), writer_.get()) {}
+
+CourseCompanion::~CourseCompanion() {
+  if (writer_) writer_->setOutcomesWaiting({});
+}
 
 void CourseCompanion::load() {
   if (std::exchange(loaded_, true)) return;
@@ -50,11 +55,34 @@ Done CourseCompanion::forgetPlaceAndProgress() {
   return progress;
 }
 
-void CourseCompanion::flush() {
+std::vector<CourseCompanion::Written> CourseCompanion::flush() {
   (void)place_.save();
-  place_.flush();
-  bookmarks_.flush();
-  pagesRead_.flush();
+  return waitForWrites();
+}
+
+std::vector<CourseCompanion::Written> CourseCompanion::waitForWrites() {
+  if (!writer_) return {};
+  writer_->flush();
+  return collectWritten();
+}
+
+std::vector<CourseCompanion::Written> CourseCompanion::collectWritten() {
+  std::vector<Written> out;
+  if (!writer_) return out;
+  for (const store::Writer::Outcome& outcome : writer_->takeOutcomes()) {
+    const auto tell = [&](store::FileBacked& store, Store which) {
+      if (outcome.path != store.path()) return false;
+      store.written(outcome.failure);
+      out.push_back({which, outcome.ticket, outcome.failure});
+      return true;
+    };
+    (void)(tell(place_, Store::Place) || tell(bookmarks_, Store::Bookmarks) || tell(pagesRead_, Store::PagesRead));
+  }
+  return out;
+}
+
+void CourseCompanion::setWritesWaiting(std::function<void()> tell) {
+  if (writer_) writer_->setOutcomesWaiting(std::move(tell));
 }
 
 QString CourseCompanion::takeRefusals() {

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 class FileSystem;
 
 namespace reading {
@@ -23,6 +27,9 @@ class CourseCompanion {
   // scroll costs the window no wait for the disk.
   CourseCompanion(FileSystem& files, const QString& userDir, QString catalogueFile,
                   store::Writing writing = store::Writing::Behind);
+  ~CourseCompanion();
+  CourseCompanion(const CourseCompanion&) = delete;
+  CourseCompanion& operator=(const CourseCompanion&) = delete;
 
   // Reads the three files and the catalogue, once; arrived() does so when it has not been done.
   // Not on the way to the first page: call it once that page has arrived.
@@ -37,6 +44,9 @@ class CourseCompanion {
   ReadingPlace& place() { return place_; }
   Bookmarks& bookmarks() { return bookmarks_; }
   PagesRead& pagesRead() { return pagesRead_; }
+  const ReadingPlace& place() const { return place_; }
+  const Bookmarks& bookmarks() const { return bookmarks_; }
+  const PagesRead& pagesRead() const { return pagesRead_; }
   const CourseCatalogue& catalogue() const { return catalogue_; }
 
   // Progress through each module: element m - 1 is module m.
@@ -47,9 +57,25 @@ class CourseCompanion {
   // "Forget my place and progress": the place and the pages read go, the bookmarks stay.
   Done forgetPlaceAndProgress();
 
-  // Writes a scroll not yet written and waits until every change is in its file: before the
-  // program ends, which it does without unwinding.
-  void flush();
+  // Which store a change was written for.
+  enum class Store { Place, Bookmarks, PagesRead };
+  struct Written {
+    Store store;
+    quint64 ticket = 0;  // the store's changes up to this one (FileBacked::lastTicket)
+    QString failure;     // empty when written
+  };
+  // Writing behind: what became of the changes handed over since the last call, each told to
+  // its store too, oldest first.
+  std::vector<Written> collectWritten();
+  // Writes a scroll not yet written and waits until every change is in its file (or failed to
+  // be): before the program ends, which it does without unwinding. The outcomes not collected
+  // before, as collectWritten() gives them.
+  std::vector<Written> flush();
+  // Waits until every change handed over is in its file (or failed to be); the outcomes not
+  // collected before.
+  std::vector<Written> waitForWrites();
+  // Writing behind: told on the writing thread when outcomes wait to be collected.
+  void setWritesWaiting(std::function<void()> tell);
 
   // Why files of the reader's cannot be used and are left alone (one line each, with the file's
   // path), to be said once: empty when every file can be used, before load() and after the
@@ -59,6 +85,8 @@ class CourseCompanion {
  private:
   FileSystem& files_;
   const QString catalogueFile_;
+  // Before the stores, which write through it; it goes last, writing what it still holds.
+  const std::unique_ptr<store::Writer> writer_;
   CourseCatalogue catalogue_;
   ReadingPlace place_;
   Bookmarks bookmarks_;

@@ -42,8 +42,8 @@ Result<std::vector<QString>> decode(QByteArrayView bytes, QSet<QString>* seen) {
 
 }  // namespace pagesreadfile
 
-PagesRead::PagesRead(FileSystem& files, QString path, store::Writing writing)
-    : FileBacked(files, std::move(path), pagesreadfile::kLargest, writing) {}
+PagesRead::PagesRead(FileSystem& files, QString path, store::Writer* writer)
+    : FileBacked(files, std::move(path), pagesreadfile::kLargest, writer) {}
 
 void PagesRead::load() {
   order_.clear();

@@ -56,7 +56,7 @@ class PagesRead : public store::FileBacked {
  public:
   static QString pathIn(const QString& userDir) { return userDir + QStringLiteral("pagesread.txt"); }
 
-  PagesRead(FileSystem& files, QString path, store::Writing writing = store::Writing::AtOnce);
+  PagesRead(FileSystem& files, QString path, store::Writer* writer = nullptr);
 
   // Reads the file once; a file that cannot be used refuses the store (refusal()).
   void load();

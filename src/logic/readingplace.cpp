@@ -59,8 +59,8 @@ Result<std::optional<Place>> decode(QByteArrayView bytes) {
 
 }  // namespace placefile
 
-ReadingPlace::ReadingPlace(FileSystem& files, QString path, store::Writing writing)
-    : FileBacked(files, std::move(path), placefile::kLargest, writing) {}
+ReadingPlace::ReadingPlace(FileSystem& files, QString path, store::Writer* writer)
+    : FileBacked(files, std::move(path), placefile::kLargest, writer) {}
 
 void ReadingPlace::load() {
   place_.reset();

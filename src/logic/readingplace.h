@@ -53,7 +53,7 @@ class ReadingPlace : public store::FileBacked {
  public:
   static QString pathIn(const QString& userDir) { return userDir + QStringLiteral("place.txt"); }
 
-  ReadingPlace(FileSystem& files, QString path, store::Writing writing = store::Writing::AtOnce);
+  ReadingPlace(FileSystem& files, QString path, store::Writer* writer = nullptr);
 
   // Reads the file once; a file that cannot be used refuses the store (refusal()).
   void load();
@@ -68,7 +68,7 @@ class ReadingPlace : public store::FileBacked {
   // `ownTitle` is kept as the page's own title.
   Done arrived(QStringView arrived, const QString& ownTitle = {});
   // The page shown was scrolled: kept in memory when the page shown is the place, and written by
-  // save(). The caller saves at most about once a second (Throttle).
+  // save(). The reader session saves it at most once a second.
   void scrolled(ScrollPosition at);
   // A scroll not yet handed to the file.
   bool unsaved() const { return unsaved_; }
@@ -83,29 +83,6 @@ class ReadingPlace : public store::FileBacked {
   std::optional<Place> place_;
   bool showing_ = false;  // the page on show is the place, so its scrolling moves it
   bool unsaved_ = false;
-};
-
-// Lets changes through to be written at most once per interval: a change that comes sooner
-// waits until the interval is over. Times are milliseconds of the program's clock, which wraps
-// around at 2^32.
-class Throttle {
- public:
-  explicit Throttle(quint32 intervalMs) : interval_(intervalMs) {}
-  // How long a change made at `now` waits before it is written; 0: write it now.
-  quint32 wait(quint32 now) const {
-    if (!wrote_) return 0;
-    const quint32 since = now - last_;
-    return since >= interval_ ? 0 : interval_ - since;
-  }
-  void wrote(quint32 now) {
-    last_ = now;
-    wrote_ = true;
-  }
-
- private:
-  quint32 interval_;
-  quint32 last_ = 0;
-  bool wrote_ = false;
 };
 
 }  // namespace reading

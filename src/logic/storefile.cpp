@@ -3,7 +3,9 @@
 #include "platform/logging.h"
 
 #include <QFileInfo>
+
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace store {
 
@@ -95,10 +97,20 @@ std::vector<QStringView> fields(QStringView record, int most) {
   return out;
 }
 
-StoreFile::StoreFile(FileSystem& files, QString path, qint64 largest, Writing writing)
-    : files_(files), path_(std::move(path)), largest_(largest), writing_(writing) {}
+Done writeFile(FileSystem& files, const QString& path, const QByteArray& bytes) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (const Result<FileState> state = files.state(folder); !state || *state != FileState::Folder) {
+    if (const Done made = files.makePrivateFolder(folder); !made)
+      return Done::failed(QStringLiteral("its folder cannot be made: %1").arg(made.error()));
+  }
+  return files.writeWhole(path, bytes);
+}
 
-StoreFile::~StoreFile() {
+// ---- Writer ---------------------------------------------------------------------------
+
+Writer::Writer(FileSystem& files) : files_(files) {}
+
+Writer::~Writer() {
   if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
@@ -108,8 +120,69 @@ StoreFile::~StoreFile() {
   thread_.join();
 }
 
+quint64 Writer::write(const QString& path, QByteArray bytes) {
+  std::unique_lock lock(mutex_);
+  const quint64 ticket = ++lastTicket_;
+  const auto waiting = std::find_if(pending_.begin(), pending_.end(), [&](const Change& c) { return c.path == path; });
+  if (waiting != pending_.end()) {
+    waiting->bytes = std::move(bytes);
+    waiting->ticket = ticket;
+  } else {
+    pending_.push_back({path, std::move(bytes), ticket});
+  }
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  lock.unlock();
+  changed_.notify_all();
+  return ticket;
+}
+
+void Writer::flush() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !busy_ && pending_.empty(); });
+}
+
+void Writer::setOutcomesWaiting(std::function<void()> tell) {
+  std::lock_guard lock(mutex_);
+  tell_ = std::move(tell);
+}
+
+std::vector<Writer::Outcome> Writer::takeOutcomes() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(outcomes_, {});
+}
+
+void Writer::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    // What is handed over is written before the thread ends.
+    changed_.wait(lock, [&] { return !pending_.empty() || stopping_; });
+    if (pending_.empty()) return;
+    const Change change = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    busy_ = true;
+    lock.unlock();
+    const bool writtenBefore =
+        std::find(pathsWritten_.begin(), pathsWritten_.end(), change.path) != pathsWritten_.end();
+    const Done written =
+        writtenBefore ? files_.writeWhole(change.path, change.bytes) : writeFile(files_, change.path, change.bytes);
+    if (written && !writtenBefore) pathsWritten_.push_back(change.path);
+    lock.lock();
+    busy_ = false;
+    outcomes_.push_back({change.path, change.ticket, written ? QString() : written.error()});
+    if (tell_) tell_();
+    changed_.notify_all();
+  }
+}
+
+// ---- StoreFile ------------------------------------------------------------------------
+
+StoreFile::StoreFile(FileSystem& files, QString path, qint64 largest, Writer* writer)
+    : files_(files), path_(std::move(path)), largest_(largest), writer_(writer) {}
+
 std::optional<QByteArray> StoreFile::read() {
   if (refused()) return std::nullopt;
+  if (const int removed = files_.removeUnfinishedWrites(path_); removed > 0)
+    qCInfo(lcReading).noquote() << path_ << ": removed" << removed << "files left by writes that were cut off";
   const Result<FileState> state = files_.state(path_);
   if (!state) {
     refuse(QStringLiteral("it cannot be looked at: %1").arg(state.error()));
@@ -137,60 +210,21 @@ void StoreFile::refuse(const QString& why) {
 
 Done StoreFile::write(QByteArray bytes) {
   if (refused()) return Done::failed(refusal_);
-  if (writing_ == Writing::AtOnce) {
-    writeNow(bytes);
+  if (writer_) {
+    lastTicket_ = writer_->write(path_, std::move(bytes));
     return {};
   }
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !busy_ && !pending_; });
-  pending_ = std::move(bytes);
-  if (!thread_.joinable()) thread_ = std::thread([this] { writeBehind(); });
-  lock.unlock();
-  changed_.notify_all();
-  return {};
+  const Done written = writeFile(files_, path_, bytes);
+  this->written(written ? QString() : written.error());
+  return written;
 }
 
-void StoreFile::flush() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !busy_ && !pending_; });
-}
-
-QString StoreFile::writeFailure() const {
-  std::lock_guard lock(mutex_);
-  return lastFailure_;
-}
-
-void StoreFile::writeBehind() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    // What is handed over is written before the thread ends.
-    changed_.wait(lock, [&] { return pending_ || stopping_; });
-    if (!pending_) return;
-    const QByteArray bytes = *std::exchange(pending_, std::nullopt);
-    busy_ = true;
-    lock.unlock();
-    writeNow(bytes);
-    lock.lock();
-    busy_ = false;
-    changed_.notify_all();
+void StoreFile::written(const QString& failure) {
+  if (!failure.isEmpty()) {
+    if (std::exchange(lastFailure_, failure) != failure)
+      qCWarning(lcReading).noquote() << path_ << "is not written:" << failure;
+    return;
   }
-}
-
-void StoreFile::writeNow(const QByteArray& bytes) {
-  const auto failed = [&](const QString& why) {
-    std::lock_guard lock(mutex_);
-    if (std::exchange(lastFailure_, why) != why) qCWarning(lcReading).noquote() << path_ << "is not written:" << why;
-  };
-  if (!folderSeen_) {
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (const Result<FileState> state = files_.state(folder); !state || *state != FileState::Folder) {
-      if (const Done made = files_.makePrivateFolder(folder); !made)
-        return failed(QStringLiteral("its folder cannot be made: %1").arg(made.error()));
-    }
-    folderSeen_ = true;
-  }
-  if (const Done written = files_.writeWhole(path_, bytes); !written) return failed(written.error());
-  std::lock_guard lock(mutex_);
   if (!lastFailure_.isEmpty()) {
     qCInfo(lcReading).noquote() << path_ << "is written again";
     lastFailure_.clear();

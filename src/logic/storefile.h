@@ -13,8 +13,8 @@
 // A file that cannot be used (damaged, larger than its kind can be, not a regular file, not
 // readable, or written by a newer version) is kept as it is: its store is refused for the rest
 // of the run, says why once, and writes nothing. Every change writes the whole file, whole or
-// not at all, and no more than one change (the last) is ever not yet in the file, so that a
-// crash at any moment loses at most the last change.
+// not at all, within one write's time of being made (Writer); a reader that ends, however it
+// is ended but by a kill it cannot catch, waits for its changes to be written first.
 #include "platform/filesystem.h"
 #include "platform/result.h"
 
@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -54,29 +55,78 @@ std::vector<QStringView> fields(QStringView record, int most);
 // "line N: " + why, for the reasons a record is refused.
 QString atLine(int line, const QString& why);
 
-// How a store's changes reach its file.
-enum class Writing {
-  // write() returns once the file is written, with the outcome.
-  AtOnce,
-  // write() hands the bytes to a thread of the file's own and returns at once, unless the change
-  // before is still being written: then it waits for that first. So a change costs the caller no
-  // disk flush, and still no more than the last change is ever not yet in the file.
-  Behind,
+// How a reader's stores write: at once, the window waiting (tools, tests), or behind it.
+enum class Writing { AtOnce, Behind };
+
+// One thread that writes the stores' files behind the window, for every store of a reader: a
+// change costs the window no disk flush. Files are written in the order their changes came; a
+// change to a file whose earlier change is not yet being written takes that change's place, so
+// the window never waits for a flush and the file gets the newest bytes next.
+class Writer {
+ public:
+  // What became of the changes to one file up to `ticket` (write()'s number): written, or not,
+  // for `failure`.
+  struct Outcome {
+    QString path;
+    quint64 ticket = 0;
+    QString failure;  // empty when written
+  };
+
+  explicit Writer(FileSystem& files);
+  ~Writer();  // what is handed over is written first
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Hands `bytes` over to be put in `path` (whole or not at all, open to its owner only, the
+  // folder made when missing). Returns the change's number, which rises with every change.
+  quint64 write(const QString& path, QByteArray bytes);
+  // Waits until every change handed over has been written, or has failed.
+  void flush();
+  // Told on the writing thread whenever outcomes wait to be taken; the owner looks at them on
+  // its own thread. Setting it waits for a call under way to end.
+  void setOutcomesWaiting(std::function<void()> tell);
+  // The outcomes since the last call, oldest first.
+  std::vector<Outcome> takeOutcomes();
+
+ private:
+  struct Change {
+    QString path;
+    QByteArray bytes;
+    quint64 ticket = 0;
+  };
+  void run();  // the writing thread
+
+  FileSystem& files_;
+  std::vector<QString> pathsWritten_;  // the writing thread's alone: their folders are there
+
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable changed_;
+  std::vector<Change> pending_;  // one per file at most, in the order they came
+  std::vector<Outcome> outcomes_;
+  std::function<void()> tell_;
+  quint64 lastTicket_ = 0;
+  bool busy_ = false;  // a change is being written
+  bool stopping_ = false;
+  std::thread thread_;  // made with the first change
 };
+
+// Puts `bytes` in `path` at once, making its folder when missing; the failure's reason, in the
+// system's words.
+Done writeFile(FileSystem& files, const QString& path, const QByteArray& bytes);
 
 // One store's file: where it is, whether it may be used this run, and the writing of it.
 class StoreFile {
  public:
   // `largest`: the most bytes a file of this kind can hold when full; a larger one is not ours.
-  StoreFile(FileSystem& files, QString path, qint64 largest, Writing writing = Writing::AtOnce);
-  ~StoreFile();  // the last change written first
+  // `writer`: where its changes are written behind; without one, write() writes at once.
+  StoreFile(FileSystem& files, QString path, qint64 largest, Writer* writer = nullptr);
   StoreFile(const StoreFile&) = delete;
   StoreFile& operator=(const StoreFile&) = delete;
 
   const QString& path() const { return path_; }
 
   // The file's bytes; empty when there is no file yet. Nothing when it cannot be read, and the
-  // store is then refused.
+  // store is then refused. Files left beside it by a write that was cut off are removed first.
   std::optional<QByteArray> read();
   // Refuses the store for the rest of the run, for `why`: the file is never written again.
   void refuse(const QString& why);
@@ -85,33 +135,26 @@ class StoreFile {
   const QString& refusal() const { return refusal_; }
 
   // Puts `bytes` in the file, whole or not at all, open to its owner only, making the folder
-  // when missing; refused when the store is. A write that fails is logged once until a write
+  // when missing; refused when the store is. Written at once, with the outcome, or handed to the
+  // writer, and told later through written(). A write that fails is logged once until a write
   // succeeds again, and told by writeFailure(): the store keeps its change, and its next change
   // writes everything again.
   Done write(QByteArray bytes);
-  // Waits until every change handed to write() has been written, or has failed.
-  void flush();
+  // The number of the last change handed to the writer (0: none).
+  quint64 lastTicket() const { return lastTicket_; }
+  // The writer's outcome for this file's changes (Writer::takeOutcomes), in their order.
+  void written(const QString& failure);
   // Why the last write failed; empty when it succeeded, or none was made.
-  QString writeFailure() const;
+  const QString& writeFailure() const { return lastFailure_; }
 
  private:
-  void writeNow(const QByteArray& bytes);  // on the caller's thread, or on the writing thread
-  void writeBehind();                      // the writing thread
-
   FileSystem& files_;
   const QString path_;
   const qint64 largest_;
-  const Writing writing_;
+  Writer* const writer_;
   QString refusal_;
-  bool folderSeen_ = false;  // the writing thread's alone, when writing behind
-
-  mutable std::mutex mutex_;  // guards what follows
-  std::condition_variable changed_;
   QString lastFailure_;
-  std::optional<QByteArray> pending_;  // handed over, not yet being written
-  bool busy_ = false;                  // a change is being written
-  bool stopping_ = false;
-  std::thread thread_;  // made with the first change written behind
+  quint64 lastTicket_ = 0;
 };
 
 // A store kept in one file: what every store tells of its file, said once.
@@ -122,13 +165,14 @@ class FileBacked {
   const QString& refusal() const { return file_.refusal(); }
   // Why the last write failed (empty when it did not): the change stays, and the next one
   // writes everything again.
-  QString writeFailure() const { return file_.writeFailure(); }
-  // Waits until every change is in the file (or has failed to be written).
-  void flush() { file_.flush(); }
+  const QString& writeFailure() const { return file_.writeFailure(); }
+  // The writer's outcome for this store's changes (Writer::takeOutcomes).
+  void written(const QString& failure) { file_.written(failure); }
+  quint64 lastTicket() const { return file_.lastTicket(); }
 
  protected:
-  FileBacked(FileSystem& files, QString path, qint64 largest, Writing writing)
-      : file_(files, std::move(path), largest, writing) {}
+  FileBacked(FileSystem& files, QString path, qint64 largest, Writer* writer)
+      : file_(files, std::move(path), largest, writer) {}
 
   StoreFile file_;
 };

@@ -3,8 +3,8 @@
 #include "layout/design.h"
 #include "layout/fonts.h"
 #include "layout/keypreview.h"
-#include "logic/coursecompanion.h"
 #include "logic/placement.h"
+#include "logic/readersession.h"
 #include "logic/readingpages.h"
 #include "platform/logging.h"
 #include "platform/messageboxes.h"
@@ -23,17 +23,21 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
+#include <functional>
+
 // The bookmarks as the list shows them: module, title and note, the note editable.
 class BookmarksModel : public QAbstractTableModel {
  public:
   enum Column { Module, Title, Note, Columns };
 
-  BookmarksModel(reading::CourseCompanion& companion, QObject* parent)
-      : QAbstractTableModel(parent), companion_(companion) {}
+  // `noteNotSet`: tells the student why an edited note was not taken.
+  BookmarksModel(ReaderSession& session, std::function<void(const QString&)> noteNotSet, QObject* parent)
+      : QAbstractTableModel(parent), session_(session), noteNotSet_(std::move(noteNotSet)) {}
 
   void refresh() {
     beginResetModel();
-    rows_ = companion_.bookmarks().rows(companion_.catalogue());
+    rows_ = session_.record().bookmarks().rows(session_.record().catalogue());
     endResetModel();
   }
   const reading::BookmarkRow* row(int r) const { return r >= 0 && r < int(rows_.size()) ? &rows_[size_t(r)] : nullptr; }
@@ -67,20 +71,24 @@ class BookmarksModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     reading::BookmarkRow* r = index.column() == Note && role == Qt::EditRole ? mutableRow(index.row()) : nullptr;
     if (!r) return false;
-    if (const Done set = companion_.bookmarks().setNote(r->page, value.toString()); !set) {
-      qCWarning(lcReading) << "the note of" << r->page << "is not kept:" << set.error();
+    const QString page = r->page;
+    if (const Done set = session_.setNote(page, value.toString()); !set) {
+      noteNotSet_(set.error());
       return false;
     }
-    // As the store keeps it: one paragraph.
-    if (const reading::Bookmark* kept = companion_.bookmarks().find(r->page)) r->note = kept->note;
-    emit dataChanged(index, index);
+    // As the store keeps it: one paragraph. The session has the list made anew by then.
+    if (reading::BookmarkRow* now = mutableRow(index.row()); now && now->page == page) {
+      if (const reading::Bookmark* kept = session_.record().bookmarks().find(page)) now->note = kept->note;
+      emit dataChanged(index, index);
+    }
     return true;
   }
 
  private:
   reading::BookmarkRow* mutableRow(int r) { return r >= 0 && r < int(rows_.size()) ? &rows_[size_t(r)] : nullptr; }
 
-  reading::CourseCompanion& companion_;
+  ReaderSession& session_;
+  const std::function<void(const QString&)> noteNotSet_;
   std::vector<reading::BookmarkRow> rows_;
 };
 
@@ -90,12 +98,12 @@ class ProgressModel : public QAbstractTableModel {
   enum Column { Module, Title, Read, Columns };
   static constexpr int kShareRole = Qt::UserRole;  // the share read, 0 to 1, for the bar
 
-  ProgressModel(reading::CourseCompanion& companion, QObject* parent)
-      : QAbstractTableModel(parent), companion_(companion) {}
+  ProgressModel(const reading::CourseCompanion& record, QObject* parent)
+      : QAbstractTableModel(parent), record_(record) {}
 
   void refresh() {
     beginResetModel();
-    modules_ = companion_.progress();
+    modules_ = record_.progress();
     endResetModel();
   }
   const reading::ModuleProgress& module(int row) const { return modules_[size_t(row)]; }
@@ -125,7 +133,7 @@ class ProgressModel : public QAbstractTableModel {
   }
 
  private:
-  reading::CourseCompanion& companion_;
+  const reading::CourseCompanion& record_;
   std::array<reading::ModuleProgress, pages::kModules> modules_{};
 };
 
@@ -184,11 +192,12 @@ constexpr int kGap = 8;
 }  // namespace
 
 frmCourse::frmCourse(SideWindowHost& host, SideWindows& windows) : SideWindow(SideWindowKind::Course, host, windows) {
-  reading::CourseCompanion& companion = services_.companion;
+  ReaderSession& session = host_.session();
 
   lblBookmarks = new QLabel(QStringLiteral("Boo&kmarks"), this);
   lbBookmarks = makeList(this, "lbBookmarks", QStringLiteral("Bookmarks"));
-  bookmarkRows_ = new BookmarksModel(companion, this);
+  bookmarkRows_ = new BookmarksModel(
+      session, [this](const QString& why) { tell(QStringLiteral("The note cannot be kept:\n%1.").arg(why)); }, this);
   lbBookmarks->setModel(bookmarkRows_);
   lbBookmarks->installEventFilter(this);
   lblBookmarks->setBuddy(lbBookmarks);
@@ -197,7 +206,7 @@ frmCourse::frmCourse(SideWindowHost& host, SideWindows& windows) : SideWindow(Si
 
   lblProgress = new QLabel(QStringLiteral("Pro&gress through the modules"), this);
   lbModules = makeList(this, "lbModules", QStringLiteral("Progress through the modules"));
-  moduleRows_ = new ProgressModel(companion, this);
+  moduleRows_ = new ProgressModel(session.record(), this);
   lbModules->setModel(moduleRows_);
   lbModules->setItemDelegateForColumn(ProgressModel::Read, new ProgressBarDelegate(lbModules));
   lblProgress->setBuddy(lbModules);
@@ -217,6 +226,14 @@ frmCourse::frmCourse(SideWindowHost& host, SideWindows& windows) : SideWindow(Si
   connect(cmdExport, &QPushButton::clicked, this, &frmCourse::exportBookmarks);
   connect(cmdImport, &QPushButton::clicked, this, &frmCourse::importBookmarks);
   connect(cmdForget, &QPushButton::clicked, this, &frmCourse::forgetPlaceAndProgress);
+  // Whoever else changes the record, the lists on screen follow it; a change of this window's
+  // own is listed at once, and again once a note's editor has handed its text over and closed.
+  connect(
+      &session, &ReaderSession::recordChanged, this,
+      [this] {
+        if (isVisible()) relist();
+      },
+      Qt::QueuedConnection);
 }
 
 frmCourse::~frmCourse() = default;
@@ -228,13 +245,24 @@ void frmCourse::openOnArrival(bool) {
 }
 
 void frmCourse::refresh() {
-  services_.companion.load();
+  host_.session().loadRecord();
   bookmarkRows_->refresh();
   moduleRows_->refresh();
   for (QTreeView* list : {lbBookmarks, lbModules}) {
     list->resizeColumnToContents(0);
     list->setCurrentIndex(list->model()->index(0, 0));
   }
+}
+
+void frmCourse::relist() {
+  // The rows the keyboard was on stay current where they still are.
+  const int bookmark = lbBookmarks->currentIndex().row();
+  const int module = lbModules->currentIndex().row();
+  bookmarkRows_->refresh();
+  moduleRows_->refresh();
+  const int rows = bookmarkRows_->rowCount();
+  if (rows > 0) lbBookmarks->setCurrentIndex(bookmarkRows_->index(std::clamp(bookmark, 0, rows - 1), 0));
+  lbModules->setCurrentIndex(moduleRows_->index(std::max(module, 0), 0));
 }
 
 int frmCourse::rowToOpen(QTreeView* list) {
@@ -261,7 +289,7 @@ void frmCourse::removeBookmark() {
   const int current = rowToOpen(lbBookmarks);
   const reading::BookmarkRow* row = bookmarkRows_->row(current);
   if (!row) return;
-  if (const Done removed = services_.companion.bookmarks().remove(row->page); !removed) {
+  if (const Done removed = host_.session().removeBookmark(row->page); !removed) {
     tell(QStringLiteral("The bookmark cannot be taken away:\n%1").arg(removed.error()));
     return;
   }
@@ -279,28 +307,27 @@ QString documentsFolder() {
 }  // namespace
 
 void frmCourse::exportBookmarks() {
-  const QString path = services_.askForFile(
-      {this, QStringLiteral("Export the bookmarks"), QDir(documentsFolder()).filePath(QStringLiteral("Tavrin bookmarks.txt")),
-       QStringLiteral("Text files (*.txt);;All files (*)"), true});
+  const QString path = services_.askForFile({this, QStringLiteral("Export the bookmarks"),
+                                             QDir(documentsFolder()).filePath(QStringLiteral("Tavrin bookmarks.txt")),
+                                             QStringLiteral("Text files (*.txt);;All files (*)"), true});
   if (path.isEmpty()) return;
-  reading::CourseCompanion& companion = services_.companion;
-  if (const Done written = companion.bookmarks().exportTo(path, companion.catalogue(), services_.fileLocn); !written)
+  ReaderSession& session = host_.session();
+  if (const Done written = session.exportBookmarks(path); !written)
     tell(QStringLiteral("The bookmarks could not be written to\n%1\n\n%2.").arg(path, written.error()));
   else
-    tell(QStringLiteral("%1 bookmarks written to\n%2").arg(companion.bookmarks().size()).arg(path));
+    tell(QStringLiteral("%1 bookmarks written to\n%2").arg(session.record().bookmarks().size()).arg(path));
 }
 
 void frmCourse::importBookmarks() {
-  const QString path =
-      services_.askForFile({this, QStringLiteral("Import bookmarks"), documentsFolder(),
-                            QStringLiteral("Text files (*.txt);;All files (*)"), false});
+  const QString path = services_.askForFile({this, QStringLiteral("Import bookmarks"), documentsFolder(),
+                                             QStringLiteral("Text files (*.txt);;All files (*)"), false});
   if (path.isEmpty()) return;
-  const Result<reading::Bookmarks::Merged> merged = services_.companion.bookmarks().importFrom(path);
+  const Result<reading::Bookmarks::Merged> merged = host_.session().importBookmarks(path);
   if (!merged) {
     tell(QStringLiteral("No bookmarks were taken from\n%1\n\n%2.").arg(path, merged.error()));
     return;
   }
-  refresh();
+  relist();
   QString said = QStringLiteral("%1 bookmarks added, %2 notes taken over, %3 already there.")
                      .arg(merged->added)
                      .arg(merged->notesChanged)
@@ -317,9 +344,9 @@ void frmCourse::forgetPlaceAndProgress() {
        QStringLiteral("Tavrin"), MessageBoxes::Buttons::YesNo, MessageBoxes::Icon::Question, this},
       placement::kQuitQuestion);
   if (answer != MessageBoxes::Answer::Yes) return;
-  if (const Done forgotten = services_.companion.forgetPlaceAndProgress(); !forgotten)
+  if (const Done forgotten = host_.session().forgetPlaceAndProgress(); !forgotten)
     tell(QStringLiteral("Your place and progress could not be forgotten:\n%1.").arg(forgotten.error()));
-  refresh();
+  relist();
 }
 
 // ---- Keys ---------------------------------------------------------------------------

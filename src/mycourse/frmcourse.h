@@ -24,7 +24,7 @@ class frmCourse : public SideWindow {
   ~frmCourse() override;
 
   void openOnArrival(bool firstTime) override;
-  // Lists the bookmarks and the progress afresh.
+  // Lists the bookmarks and the progress afresh, from their first rows.
   void refresh();
 
   void openBookmark();
@@ -46,6 +46,8 @@ class frmCourse : public SideWindow {
  private:
   // The row of `list` that Enter or a double click opens: the current one, else the first.
   static int rowToOpen(QTreeView* list);
+  // Lists them afresh where they are: the record changed.
+  void relist();
   // A kept page opened in the main window, in the variant for the screen.
   void openPage(const QString& page);
 

@@ -41,6 +41,13 @@ class FileSystem {
   // renamed over it, open to its owner only. A reader of the file sees the old bytes or
   // the new ones, whatever happens to the program or the machine in between.
   virtual Done writeWhole(const QString& path, const QByteArray& bytes) = 0;
+  // Removes what writes of `path` that were cut off (the program killed in the middle of
+  // writeWhole) left beside it; returns how many. A file system that writes in place leaves
+  // nothing.
+  virtual int removeUnfinishedWrites(const QString& path) {
+    (void)path;
+    return 0;
+  }
   // Appends `bytes` whole or not at all, creating the file open to its owner only. Never
   // waits: anything but a regular file is refused.
   virtual Result<void, AppendFailure> append(const QString& path, const QByteArray& bytes) = 0;

@@ -4,15 +4,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
+
+// What writeWhole adds to a file's name for the file it writes first: mkostemp fills the Xs.
+constexpr char kUnfinished[] = ".XXXXXX";
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 Done failedWith(int error) { return Done::failed(systemError(error)); }
@@ -99,7 +105,7 @@ Done PosixFileSystem::writeWhole(const QString& path, const QByteArray& bytes) {
       std::free(real);
     }
   }
-  QByteArray temporary = target + ".XXXXXX";
+  QByteArray temporary = target + kUnfinished;
   Descriptor file{::mkostemp(temporary.data(), O_CLOEXEC)};  // open to its owner only
   if (file.fd < 0) return failedWith(errno);
   const auto dropTemporary = [&](int error) {
@@ -113,6 +119,36 @@ Done PosixFileSystem::writeWhole(const QString& path, const QByteArray& bytes) {
   const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
   if (Descriptor dir{::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; dir.fd >= 0) ::fsync(dir.fd);
   return {};
+}
+
+int PosixFileSystem::removeUnfinishedWrites(const QString& path) {
+  // The file's own name, not a link's: writeWhole writes beside the file a link leads to.
+  QByteArray target = QFile::encodeName(path);
+  if (char* real = ::realpath(target.constData(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+  const QByteArray name = QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName());
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) return 0;
+  const qsizetype suffix = qsizetype(sizeof kUnfinished) - 1;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArrayView found(entry->d_name);
+    if (found.size() != name.size() + suffix || !found.startsWith(name) || found[name.size()] != '.') continue;
+    // mkostemp's six letters and digits.
+    const QByteArrayView letters = found.sliced(name.size() + 1);
+    if (!std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalnum(uchar(c)); })) continue;
+    // Only a regular file of this user's, never a link or somebody else's file.
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 Result<void, AppendFailure> PosixFileSystem::append(const QString& path, const QByteArray& bytes) {

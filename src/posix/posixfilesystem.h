@@ -7,6 +7,7 @@ class PosixFileSystem : public FileSystem {
   Result<FileState> state(const QString& path) override;
   Result<QByteArray> readWhole(const QString& path, qint64 limit) override;
   Done writeWhole(const QString& path, const QByteArray& bytes) override;
+  int removeUnfinishedWrites(const QString& path) override;
   Result<void, AppendFailure> append(const QString& path, const QByteArray& bytes) override;
   Done remove(const QString& path) override;
   Done makePrivateFolder(const QString& path) override;

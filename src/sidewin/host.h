@@ -11,10 +11,8 @@
 #include <functional>
 
 class FileSystem;
-namespace reading {
-class CourseCompanion;
-}
 class MessageBoxes;
+class ReaderSession;
 class QLabel;
 class QWidget;
 struct PresenceCheck;
@@ -39,6 +37,8 @@ class SideWindowHost {
   // The return window's keys, from any of the reader's windows while an exercise is open:
   // true when the key was one of them.
   virtual bool returnWindowKey(int keyCode, int shift) = 0;
+  // The reader's session: the student's record, shown and changed through it.
+  virtual ReaderSession& session() = 0;
 
  protected:
   ~SideWindowHost() = default;
@@ -53,6 +53,5 @@ struct SideWindowServices {
   const PresenceCheck& fileExists;
   FileSystem& files;
   const TickWait& waitOneSecond;
-  reading::CourseCompanion& companion;  // the place kept, the bookmarks and the pages read
   std::function<QString(const Platform::FileQuestion&)> askForFile;
 };

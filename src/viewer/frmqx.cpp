@@ -29,6 +29,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QStyle>
 #include <QTimer>
@@ -54,13 +55,13 @@ frmQX::frmQX(Platform& platform, CourseSetup setup)
       WaitOneSecond{platform.clock, platform.processEvents},
       FileExists{platform.messages, [this] { EndQX(); }, platform.files},
       setup_(std::move(setup)),
-      companion_(*platform.files, setup_.UserDir, platform.programFolder + u'/' + search::kPagesFile),
       sideWindows_(*this,
                    {setup_.FileLocn, setup_.UserDir, platform.programFolder, *platform.messages, FileExists,
-                    *platform.files, WaitOneSecond, companion_, platform.askForFile},
+                    *platform.files, WaitOneSecond, platform.askForFile},
                    makeSideWindow) {
   setUpWindow();
   setUpPages();
+  showSession();
   setUpBlockPoll();
   connectCommandBar(bar_, this, &frmQX::cmdSearch_Click);
   setUpReloadAfterResize();
@@ -87,16 +88,33 @@ void frmQX::setUpPages() {
   pageArea_->arrange();
   pageArea_->lower();  // the help picture and the videos' backdrop cover it
   Web1 = &pageArea_->browser();
-  pages_ = new PageArrival(*Web1, *platform_.files, setup_.FileLocn, setup_.UserDir, arrivalEffects(), this);
-  // Where a page was scrolled to is kept, written at most once a second.
-  writePlace_ = new QTimer(this);
-  writePlace_->setSingleShot(true);
-  writePlace_->setInterval(kPlaceWrittenEvery);
-  connect(writePlace_, &QTimer::timeout, this, [this] { (void)companion_.place().save(); });
-  connect(Web1, &Browser::scrolled, this, [this](int y, int height) {
-    if (!companion_.loaded()) return;
-    companion_.place().scrolled({y, height});
-    if (companion_.place().unsaved() && !writePlace_->isActive()) writePlace_->start();
+  session_ = new ReaderSession(*Web1, *platform_.files,
+                               {setup_.FileLocn, setup_.UserDir, platform_.programFolder + u'/' + search::kPagesFile},
+                               arrivalEffects(), store::Writing::Behind, this);
+}
+
+// The window follows the session: the place offered, what a command did, and what of the
+// student's record cannot be kept.
+void frmQX::showSession() {
+  connect(session_, &ReaderSession::placeOffered, this, [this](const QString& title) {
+    PlaceBar& bar = pageArea_->placeBar();
+    connect(&bar, &PlaceBar::resumeRequested, session_, &ReaderSession::resume, Qt::UniqueConnection);
+    bar.offer(title);
+  });
+  connect(session_, &ReaderSession::placeWithdrawn, this, [this] {
+    if (pageArea_->hasPlaceBar() && pageArea_->placeBar().offering()) pageArea_->placeBar().close();
+  });
+  connect(session_, &ReaderSession::notice, this, [this](const QString& text) { pageArea_->placeBar().tell(text); });
+  const auto warn = [this](const QString& text) {
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+    platform_.messages->ask(
+        {text, QStringLiteral("Tavrin"), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Warning, owner});
+  };
+  connect(session_, &ReaderSession::recordNotKept, this, warn);
+  connect(session_, &ReaderSession::recordRefused, this, [warn](const QString& refused) {
+    warn(QStringLiteral("Some of your reading files cannot be used and are left as they are:\n%1\n\n"
+                        "Tavrin runs on without what they keep.")
+             .arg(refused));
   });
 }
 
@@ -113,7 +131,7 @@ PageArrival::Effects frmQX::arrivalEffects() {
       .playVideo = [this](const std::optional<QString>& address) { media().PlayVideo(address); },
       .playNarration = [this](const QString& address) { media().PlayNarration(address); },
       .openSideWindow = [this](pages::Arrival trigger) { sideWindows_.openOnArrival(*SideWindows::openedBy(trigger)); },
-      .pageShown = [this](const QString& name) { pageShown(name); },
+      .pageShown = {},  // the session's
   };
 }
 
@@ -177,7 +195,7 @@ void frmQX::LastBit() {
   ScreenWidth = static_cast<qint16>(screen.width());
   ScreenHeight = static_cast<qint16>(screen.height());
   ClassifyScreen();
-  pages_->navigate(setup_.FileLocn + pages::startPage(ScreenSize));
+  pages().navigate(setup_.FileLocn + pages::startPage(ScreenSize));
   poll_->start();
 }
 
@@ -204,9 +222,11 @@ void frmQX::AskQuit(QWidget* reference) {
 }
 
 void frmQX::closeEvent(QCloseEvent* event) {
-  // A copy started with a command line, or one the return window quits, closes unasked.
+  // A copy started with a command line, or one the return window quits, closes unasked, and
+  // ends as every other way out does.
   if (!platform_.commandLine.isEmpty() || FromWithfile) {
     event->accept();
+    EndQX();
     return;
   }
   event->ignore();
@@ -216,7 +236,7 @@ void frmQX::closeEvent(QCloseEvent* event) {
 void frmQX::EndQX() {
   poll_->stop();
   // The program ends without unwinding: what the student's files still wait for is written now.
-  companion_.flush();
+  session_->end();
   endCopy(platform_);
 }
 
@@ -271,14 +291,14 @@ void frmQX::Form_Resize() {
 }
 
 void frmQX::reloadForClass() {
-  pages_->navigate(classaddress::addressForClass(Web1->locationUrl(), setup_.FileLocn, ScreenSize));
+  pages().navigate(classaddress::addressForClass(Web1->locationUrl(), setup_.FileLocn, ScreenSize));
 }
 
 // ---- Commands -----------------------------------------------------------------------
 
 void frmQX::cmdCont_Click() {
   picHelp->hide();
-  pages_->contents();
+  pages().contents();
 }
 
 void frmQX::cmdSearch_Click() {
@@ -293,22 +313,22 @@ void frmQX::cmdHist_Click() {
 
 void frmQX::cmdBack_Click() {
   picHelp->hide();
-  pages_->back();
+  pages().back();
 }
 
 void frmQX::cmdPrev_Click() {
   picHelp->hide();
-  pages_->previous();
+  pages().previous();
 }
 
 void frmQX::cmdNext_Click() {
   picHelp->hide();
-  pages_->next();
+  pages().next();
 }
 
 void frmQX::cmdSecn_Click() {
   picHelp->hide();
-  pages_->section();
+  pages().section();
 }
 
 void frmQX::Form_KeyDown(int& key, int& shift) {
@@ -367,60 +387,6 @@ void frmQX::comeBack() {
   sideWindows_.hideAll();
 }
 
-// ---- The student's place, bookmarks and progress -----------------------------------
-
-void frmQX::pageShown(const QString& name) {
-  // Read after the first page, so that it never holds that page up.
-  const bool first = !companion_.loaded();
-  if (first) companion_.load();
-  // The place kept from before, which the first page's arrival may move.
-  const std::optional<reading::Place> kept = first ? companion_.place().place() : std::nullopt;
-  if (resuming_ && reading::shows(name, resuming_->page)) {
-    Web1->scrollTo(resuming_->scroll.yFor(Web1->pageHeight()));
-    resuming_.reset();
-  }
-  companion_.arrived(name, Web1->title());
-  if (first) {
-    if (const QString refused = companion_.takeRefusals(); !refused.isEmpty())
-      platform_.messages->ask(
-          {QStringLiteral("Some of your reading files cannot be used and are left as they are:\n%1\n\n"
-                          "Tavrin runs on without what they keep.")
-               .arg(refused),
-           QStringLiteral("Tavrin"), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Warning, this});
-    if (kept && !reading::shows(name, kept->page)) offerPlace(*kept);
-  } else if (pageArea_->hasPlaceBar() && pageArea_->placeBar().offering()) {
-    // The student went elsewhere: the offer is no longer wanted.
-    pageArea_->placeBar().close();
-  }
-}
-
-void frmQX::offerPlace(const reading::Place& place) {
-  offered_ = place;
-  PlaceBar& bar = pageArea_->placeBar();
-  connect(&bar, &PlaceBar::resumeRequested, this, &frmQX::resumePlace, Qt::UniqueConnection);
-  bar.offer(companion_.titleOf(place.page, place.ownTitle));
-}
-
-void frmQX::resumePlace() {
-  if (!offered_) return;
-  resuming_ = std::exchange(offered_, std::nullopt);
-  pageArea_->placeBar().close();
-  pages_->navigate(reading::address(setup_.FileLocn, resuming_->page, ScreenSize));
-}
-
-void frmQX::toggleBookmark() {
-  const QString page = pages_->state().CurrentPage;
-  PlaceBar& bar = pageArea_->placeBar();
-  const Result<reading::Bookmarks::Toggled> toggled = companion_.bookmarks().toggle(page, Web1->title());
-  if (!toggled) {
-    bar.tell(QStringLiteral("Not bookmarked: %1.").arg(toggled.error()));
-    return;
-  }
-  const QString title = companion_.titleOf(reading::keptName(page), Web1->title());
-  bar.tell(*toggled == reading::Bookmarks::Toggled::Added ? QStringLiteral("Bookmarked: %1").arg(title)
-                                                          : QStringLiteral("Bookmark taken away: %1").arg(title));
-}
-
 // ---- Reading aids -------------------------------------------------------------------
 
 bool frmQX::readingAidKeys(int& key, int shift) {
@@ -429,7 +395,7 @@ bool frmQX::readingAidKeys(int& key, int shift) {
   if (ctrl && key == keys::kF)
     pageArea_->openFindBar();
   else if (ctrl && key == keys::kD)
-    toggleBookmark();
+    session_->toggleBookmark();
   else if (ctrl && key == keys::kB)
     sideWindows_.openFromMain(SideWindowKind::Course);
   else if (ctrlAnyShift && key == keys::kPlus)

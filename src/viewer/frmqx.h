@@ -3,9 +3,9 @@
 // media, the side windows, the poll of the shared blocks), runs the command bar and the keys,
 // follows its own size with the screen class, and asks before the program is quit.
 #include "layout/commandwindow.h"
-#include "logic/coursecompanion.h"
 #include "logic/pagearrival.h"
 #include "logic/presence.h"
+#include "logic/readersession.h"
 #include "logic/tickwait.h"
 #include "platform/platform.h"
 #include "shell/startsequence.h"
@@ -60,9 +60,9 @@ class frmQX : public CommandWindow, public SideWindowHost {
   // What the side windows ask of the main window.
   QWidget& mainWindow() override { return *this; }
   int screenClass() const override { return ScreenSize; }
-  void navigateWeb1(const QString& url) override { pages_->navigate(url); }
-  void markOnArrival(const QStringList& words) override { pages_->markOnArrival(words); }
-  void goBackWeb1() override { pages_->stepBack(); }
+  void navigateWeb1(const QString& url) override { pages().navigate(url); }
+  void markOnArrival(const QStringList& words) override { pages().markOnArrival(words); }
+  void goBackWeb1() override { pages().stepBack(); }
   void printFrom(QLabel* help, QWidget* window) override;
   void startCalculator(QWidget* window) override;
   bool returnWindowKey(int keyCode, int shift) override;
@@ -70,19 +70,15 @@ class frmQX : public CommandWindow, public SideWindowHost {
   const QString& fileLocn() const { return setup_.FileLocn; }
   const QString& userDir() const { return setup_.UserDir; }
   QSize screenMetrics() const { return {ScreenWidth, ScreenHeight}; }
-  const QString& historyPath() const { return pages_->history().path(); }
+  const QString& historyPath() const { return session_->pages().history().path(); }
 
-  // The student's own: the place kept, the bookmarks and the pages read.
-  reading::CourseCompanion& companion() { return companion_; }
-  // Ctrl+D: bookmarks the page shown, or takes its bookmark away, and says which.
-  void toggleBookmark();
-  // Alt+R in the place bar: the place kept opens, scrolled to where it was.
-  void resumePlace();
+  // The reader's session: the pages' arrival and the student's record.
+  ReaderSession& session() override { return *session_; }
 
   // Set by the return window: a close then ends the program without asking.
   void setFromWithfile(bool fromWithfile) { FromWithfile = fromWithfile; }
 
-  const ViewerState& viewer() const { return pages_->state(); }
+  const ViewerState& viewer() const { return session_->pages().state(); }
   PageArea& pageArea() const { return *pageArea_; }
   SideWindows& sideWindows() { return sideWindows_; }
   Browser* web1() const { return Web1; }
@@ -91,8 +87,6 @@ class frmQX : public CommandWindow, public SideWindowHost {
   // How long the window's size must stay the same before the page is loaded again for it:
   // dragging an edge reloads the page once, not at every step.
   static constexpr std::chrono::milliseconds kResizeSettles{150};
-  // How often a scrolled page's place is written at the most.
-  static constexpr std::chrono::seconds kPlaceWrittenEvery{1};
 
  protected:
   void askToQuit() override { AskQuit(); }
@@ -103,6 +97,7 @@ class frmQX : public CommandWindow, public SideWindowHost {
  private:
   void setUpWindow();
   void setUpPages();
+  void showSession();
   void setUpBlockPoll();
   void setUpReloadAfterResize();
   PageArrival::Effects arrivalEffects();
@@ -116,19 +111,13 @@ class frmQX : public CommandWindow, public SideWindowHost {
   // Shows the window where it is hidden, and hides the side windows then.
   void comeBack();
   bool readingAidKeys(int& key, int shift);
-  // A course page is on show (PageArrival's pageShown).
-  void pageShown(const QString& name);
-  void offerPlace(const reading::Place& place);
+  PageArrival& pages() const { return session_->pages(); }
 
   Platform& platform_;
   TickWait WaitOneSecond;
   PresenceCheck FileExists;
 
   const CourseSetup setup_;
-  reading::CourseCompanion companion_;
-  QTimer* writePlace_ = nullptr;            // a scrolled place is written when it runs out
-  std::optional<reading::Place> offered_;   // the place the place bar offers
-  std::optional<reading::Place> resuming_;  // the place being opened, to scroll to when it arrives
   qint16 ScreenWidth = 0;
   qint16 ScreenHeight = 0;
   qint16 ScreenSize = 0;
@@ -136,7 +125,7 @@ class frmQX : public CommandWindow, public SideWindowHost {
 
   PageArea* pageArea_ = nullptr;
   Browser* Web1 = nullptr;  // the page area's
-  PageArrival* pages_ = nullptr;
+  ReaderSession* session_ = nullptr;
   QLabel* picAVI = nullptr;
   std::unique_ptr<MediaPlayer> WMP1;    // made at the first video or narration
   MediaPlayback* media_ = nullptr;      // with it

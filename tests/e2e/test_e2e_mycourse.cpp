@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
 using namespace e2e;
 
 namespace {
@@ -94,7 +96,8 @@ class TestE2EMyCourse : public CourseTest {
     QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010001.qx")); }));
     const QImage resumed = settledPage();
     QVERIFY2(pixelsThatDiffer(scrolled, resumed) < 0.02,
-             qPrintable(QStringLiteral("the page is not where it was: %1 differs").arg(pixelsThatDiffer(scrolled, resumed))));
+             qPrintable(
+                 QStringLiteral("the page is not where it was: %1 differs").arg(pixelsThatDiffer(scrolled, resumed))));
     reader.process().kill();
   }
 
@@ -180,6 +183,44 @@ class TestE2EMyCourse : public CourseTest {
              {QStringLiteral("alt+g"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     QVERIFY(waitFor([&] { return reader.history().endsWith(record(module3[5].toLatin1())); }));
     reader.process().kill();
+  }
+
+  // SIGTERM during page turns and bookmark toggles, at several moments: the reader ends its own
+  // way, and every bookmark it said it kept is in the file, its place the last page it recorded.
+  void anEndSignalLosesNothingShownAsDone() {
+    for (const int delay : {0, 60, 400}) {
+      Reader reader(server->base());
+      reader.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.reading.debug=true"));
+      reader.start();
+      QVERIFY(waitFor([&] { return !reader.history().isEmpty(); }, 30000));
+      const QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+      // Into module 1: its first page leads on to its class page, which has to be on show
+      // before a key turns it.
+      sendKeys(main, {QStringLiteral("Next")});
+      QVERIFY(waitFor([&] { return reader.output().contains("page shown: mod01"); }));
+      for (int turn = 1; turn <= 3; ++turn) {
+        const int recorded = reader.history().count('\n');
+        sendKeys(main, {QStringLiteral("Next")});
+        QVERIFY(waitFor([&] { return reader.history().count('\n') > recorded; }));
+        sendKeys(main, {QStringLiteral("ctrl+d")});
+      }
+      QTest::qWait(delay);
+      ::kill(pid_t(reader.process().processId()), SIGTERM);
+      QVERIFY(ended(reader.process(), 10000));
+      QCOMPARE(reader.process().exitStatus(), QProcess::NormalExit);
+      QCOMPARE(reader.process().exitCode(), 0);
+
+      const QByteArray said = reader.output();
+      const int toldKept = int(said.count("told the student: Bookmarked:"));
+      QCOMPARE(said.count("told the student: Not"), 0);
+      const QByteArray bookmarks = readFile(userFile(reader, "bookmarks.txt"));
+      const int kept = bookmarks.isEmpty() ? 0 : int(bookmarks.count('\n')) - 1;
+      QVERIFY2(kept >= toldKept && kept <= 3, qPrintable(QStringLiteral("%1 told, %2 kept").arg(toldKept).arg(kept)));
+      // The place is the last page the history recorded.
+      const QList<QByteArray> pages = reader.history().trimmed().split('\n');
+      const QByteArray last = pages.last().trimmed().replace('"', "");
+      QVERIFY2(readFile(userFile(reader, "place.txt")).contains("\n" + last + '\t'), last.constData());
+    }
   }
 
  private:

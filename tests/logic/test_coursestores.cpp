@@ -45,6 +45,7 @@ class CountingFileSystem : public FileSystem {
   Result<void, AppendFailure> append(const QString& path, const QByteArray& bytes) override {
     return real.append(path, bytes);
   }
+  int removeUnfinishedWrites(const QString& path) override { return real.removeUnfinishedWrites(path); }
   Done remove(const QString& path) override { return real.remove(path); }
   Done makePrivateFolder(const QString& path) override { return real.makePrivateFolder(path); }
   PosixFileSystem real;
@@ -98,11 +99,7 @@ class TestCourseStores : public QObject {
     return c;
   }
   // Every change handed over is written (or failed), and nothing more is written for it.
-  static void settle(CourseCompanion& c) {
-    c.place().flush();
-    c.bookmarks().flush();
-    c.pagesRead().flush();
-  }
+  static void settle(CourseCompanion& c) { (void)c.waitForWrites(); }
   QString path(const char* name) const { return userDir + QLatin1String(name); }
 
  private slots:
@@ -215,28 +212,39 @@ class TestCourseStores : public QObject {
     QVERIFY(reading::shows(u"mod03b.qx", next->place().place()->page));
   }
 
-  // Writing behind: a change costs no wait for the disk, unless the change before it is still
-  // being written; so no more than the last change is ever not in the file.
-  void aChangeWaitsOnlyForTheOneBeforeIt() {
+  // Writing behind: a change costs no wait for the disk, not even while the change before it is
+  // being written; the changes made meanwhile reach the file as one write, the newest.
+  void aChangeNeverWaitsForTheDisk() {
     auto c = companion();
     files.held = true;
     c->arrived(u"extra.qx");                      // a page of no module: the place alone is written
     QVERIFY(files.writing.tryAcquire(1, 10000));  // and held there: the arrival did not wait for it
-    QCOMPARE(files.done.load(), 0);
-    auto letting = std::async(std::launch::async, [&] {
-      files.letGo.release();  // the place
-      const bool scrollWritten = files.writing.tryAcquire(1, 10000);
-      files.held = false;
-      files.letGo.release();
-      return scrollWritten;
-    });
-    c->place().scrolled({5, 50});
-    (void)c->place().save();
-    QCOMPARE(files.done.load() >= 1, true);  // the place was in the file before the scroll was handed over
-    QVERIFY(letting.get());
+    for (int y : {5, 7, 9}) {
+      c->place().scrolled({y, 50});
+      (void)c->place().save();
+    }
+    QCOMPARE(files.done.load(), 0);  // none of them waited
+    files.held = false;
+    files.letGo.release();
     settle(*c);
-    QCOMPARE(files.done.load(), 2);
-    QCOMPARE(readFile(ReadingPlace::pathIn(userDir)), QByteArray("tavrin place 1\nextra.qx\t5\t50\t\n"));
+    QCOMPARE(files.done.load(), 2);  // the first, then the newest
+    QCOMPARE(readFile(ReadingPlace::pathIn(userDir)), QByteArray("tavrin place 1\nextra.qx\t9\t50\t\n"));
+  }
+
+  // A write cut off by a kill leaves its file beside the store's; the next run removes it, and
+  // nothing else of the folder's.
+  void filesOfWritesCutOffAreRemovedWhenTheStoresLoad() {
+    QVERIFY(QDir().mkpath(userDir));
+    const QStringList left = {"bookmarks.txt.a1B2c3", "place.txt.XyZ123", "pagesread.txt.000000"};
+    const QStringList kept = {"bookmarks.txt.a1B2c", "bookmarks.txt.a1B2c3d", "notes.txt.a1B2c3", "place.txt.ab-123",
+                              "bookmarks.txt"};
+    for (const QString& name : left + kept) QVERIFY(writeFile(userDir + name, "x"));
+    QVERIFY(QFile::link(userDir + "bookmarks.txt", userDir + "pagesread.txt.lnk123"));  // a link is never removed
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bookmarks.txt is kept as it is"));
+    auto c = companion();
+    for (const QString& name : left) QVERIFY2(!QFile::exists(userDir + name), qPrintable(name));
+    for (const QString& name : kept + QStringList{"pagesread.txt.lnk123"})
+      QVERIFY2(QFileInfo::exists(userDir + name) || QFileInfo(userDir + name).isSymLink(), qPrintable(name));
   }
 
   void aPlaceOfNoCataloguePageIsTitledByItsOwnTitle() {
@@ -264,18 +272,6 @@ class TestCourseStores : public QObject {
     QFETCH(int, now);
     QFETCH(int, expected);
     QCOMPARE((ScrollPosition{y, height}.yFor(now)), expected);
-  }
-
-  void scrollingIsWrittenAtMostOnceASecond() {
-    Throttle t(1000);
-    QCOMPARE(t.wait(5000), 0u);  // nothing written yet
-    t.wrote(5000);
-    QCOMPARE(t.wait(5000), 1000u);
-    QCOMPARE(t.wait(5400), 600u);
-    QCOMPARE(t.wait(6000), 0u);
-    t.wrote(0xFFFFFF00u);  // the clock wraps around
-    QCOMPARE(t.wait(0x100u), 488u);
-    QCOMPARE(t.wait(0x300u), 0u);
   }
 
   // A write that fails keeps the place in memory and is tried again at the next save.
@@ -632,9 +628,9 @@ class TestCourseStores : public QObject {
              QByteArray("tavrin bookmarks 1\nqx030002.qx\t\t\nqx030003.qx\tkept\t\nqx030004.qx\t\t\n"));
   }
 
-  // The reader killed at any moment, writing behind: the file holds the pages read up to the
-  // last change handed over, or up to the one before it, never a torn file.
-  void aKillLosesAtMostTheLastChange() {
+  // The reader killed at any moment, writing behind: the file holds the pages read in their
+  // order up to a change handed over, never a torn file.
+  void aKillNeverTearsTheFile() {
     QVERIFY(QDir().mkpath(userDir));
     int reports[2];
     QVERIFY(::pipe(reports) == 0);
@@ -643,7 +639,8 @@ class TestCourseStores : public QObject {
     if (child == 0) {
       ::close(reports[0]);
       PosixFileSystem real;
-      PagesRead read(real, PagesRead::pathIn(userDir), store::Writing::Behind);
+      store::Writer writer(real);
+      PagesRead read(real, PagesRead::pathIn(userDir), &writer);
       read.load();
       for (int i = 1; i <= 5000; ++i) {
         if (!read.arrived(QStringLiteral("qx03%1.qx").arg(i, 4, 10, QChar('0')))) ::_exit(2);
@@ -665,7 +662,7 @@ class TestCourseStores : public QObject {
     PagesRead after(files, PagesRead::pathIn(userDir));
     after.load();
     QVERIFY(!after.refused());
-    QVERIFY2(after.size() >= last - 1 && after.size() <= last + 1, qPrintable(QString::number(after.size())));
+    QVERIFY2(after.size() <= last + 1, qPrintable(QString::number(after.size())));
     for (int i = 1; i <= after.size(); ++i)
       QCOMPARE(after.pages()[size_t(i - 1)], QStringLiteral("qx03%1.qx").arg(i, 4, 10, QChar('0')));
   }

@@ -118,13 +118,9 @@ class TestMyCourse : public QObject, ReaderOnFakes {
   void aScrolledPlaceIsWritten() {
     frmQX& w = start();
     arrive("qx030003.qx");
+    (void)w;
     emit fake->browser->scrolled(700, 2100);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-          w.companion().flush();
-          return readFile(userDir() + "place.txt").contains("qx030003.qx\t700\t2100\t");
-        },
-        5000));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(userDir() + "place.txt").contains("qx030003.qx\t700\t2100\t"), 5000);
   }
 
   void ctrlDBookmarksThePageOrTakesItAway() {
@@ -132,12 +128,14 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     arrive("qx070012.qx");
     QCOMPARE(press(w, keys::kD, keys::kCtrl), 0);
     PlaceBar& bar = w.pageArea().placeBar();
-    QCOMPARE(bar.text()->text(), QStringLiteral("Bookmarked: Module 7 \u2013 Capacitors"));
+    // Said once it is in the file.
+    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Bookmarked: Module 7 \u2013 Capacitors"));
+    QVERIFY(readFile(userDir() + "bookmarks.txt").contains("qx070012.qx"));
     QVERIFY(!bar.offering() && !bar.resumeButton()->isVisibleTo(&w));
-    QVERIFY(w.companion().bookmarks().contains(u"qx070012.qx"));
+    QVERIFY(w.session().record().bookmarks().contains(u"qx070012.qx"));
     press(w, keys::kD, keys::kCtrl);
-    QCOMPARE(bar.text()->text(), QStringLiteral("Bookmark taken away: Module 7 \u2013 Capacitors"));
-    QVERIFY(!w.companion().bookmarks().contains(u"qx070012.qx"));
+    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Bookmark taken away: Module 7 \u2013 Capacitors"));
+    QVERIFY(!w.session().record().bookmarks().contains(u"qx070012.qx"));
     arrive("qxd.qx");
     press(w, keys::kD, keys::kCtrl);
     QVERIFY(bar.text()->text().startsWith(QStringLiteral("Not bookmarked:")));
@@ -217,7 +215,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
       QTest::keyClick(list, Qt::Key_Delete);
     }
     QCOMPARE(list->model()->rowCount(), 0);
-    w.companion().flush();
+    w.session().end();
     QVERIFY(!readFile(userDir() + "bookmarks.txt").contains("qx0"));
 
     course.importBookmarks();
@@ -236,16 +234,70 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     frmCourse& course = openCourse(w);
     fake->messages.answers = {MessageBoxes::Answer::No};
     course.forgetPlaceAndProgress();
-    QVERIFY(w.companion().place().place());
+    QVERIFY(w.session().record().place().place());
     fake->messages.answers = {MessageBoxes::Answer::Yes};
     course.forgetPlaceAndProgress();
     const MessageBoxes::Message& question = fake->messages.asked.back();
     QCOMPARE(question.buttons, MessageBoxes::Buttons::YesNo);
     QCOMPARE(question.owner, &course);
     QVERIFY(question.placement);
-    QVERIFY(!w.companion().place().place());
+    QVERIFY(!w.session().record().place().place());
     QCOMPARE(course.modules()->model()->index(2, 2).data().toString(), QStringLiteral("0 of 4"));
     QCOMPARE(course.bookmarks()->model()->rowCount(), 1);
+  }
+
+  // Forgetting takes the offer back with the place: back in the main window nothing is offered,
+  // Resume opens nothing, and the next start offers nothing.
+  void forgettingWithdrawsThePlaceOffered() {
+    QVERIFY(QDir().mkpath(userDir()));
+    QVERIFY(writeFile(userDir() + "place.txt", "tavrin place 1\nqx030002.qx\t500\t1000\t\n"));
+    frmQX& w = start();
+    arrive("qxd.qx");
+    PlaceBar& bar = w.pageArea().placeBar();
+    QVERIFY(bar.offering());
+    frmCourse& course = openCourse(w);
+    fake->messages.answers = {MessageBoxes::Answer::Yes};
+    course.forgetPlaceAndProgress();
+    QVERIFY(!bar.offering() && !bar.isVisibleTo(&w));
+    fake->browser->calls.clear();
+    bar.resumeButton()->click();
+    w.session().resume();
+    QCOMPARE(fake->browser->calls, QStringList());
+    w.session().end();
+    QCOMPARE(readFile(userDir() + "place.txt"), QByteArray("tavrin place 1\n"));
+
+    closeReader();
+    frmQX& again = start();
+    arrive("qxd.qx");
+    QVERIFY(!again.session().offered());
+    QVERIFY(!again.pageArea().hasPlaceBar() || !again.pageArea().placeBar().offering());
+  }
+
+  // A bookmark whose file cannot be written is not said to be kept: Ctrl+D says so with the
+  // reason, a box says once what cannot be saved, and once the file can be written again the
+  // next change keeps everything.
+  void aBookmarkThatCannotBeSavedIsSaidSo() {
+    frmQX& w = start();
+    arrive("qx070012.qx");
+    w.session().end();  // the arrival's own changes are in their files
+    const size_t boxesBefore = fake->messages.asked.size();
+    fake->files.canWrite = false;
+    press(w, keys::kD, keys::kCtrl);
+    PlaceBar& bar = w.pageArea().placeBar();
+    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Not saved: Module 7 \u2013 Capacitors is bookmarked only until "
+                                                    "Tavrin closes (Permission denied)."));
+    QTRY_COMPARE(fake->messages.asked.size(), boxesBefore + 1);
+    QVERIFY(fake->messages.asked.back().text.startsWith(
+        QStringLiteral("Your bookmarks cannot be saved: Permission denied.")));
+    press(w, keys::kD, keys::kCtrl);
+    QTRY_VERIFY(bar.text()->text().startsWith(QStringLiteral("Not saved: the bookmark on Module 7")));
+    QCOMPARE(fake->messages.asked.size(), boxesBefore + 1);  // said once
+    QVERIFY(!QFile::exists(userDir() + "bookmarks.txt"));
+
+    fake->files.canWrite = true;
+    press(w, keys::kD, keys::kCtrl);
+    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Bookmarked: Module 7 \u2013 Capacitors"));
+    QVERIFY(readFile(userDir() + "bookmarks.txt").contains("qx070012.qx"));
   }
 
   // A file of the student's that cannot be used is said once and left as it is.
@@ -259,7 +311,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QVERIFY(fake->messages.asked[0].text.contains(QStringLiteral("bookmarks.txt")));
     press(w, keys::kD, keys::kCtrl);
     arrive("qx030001.qx");
-    w.companion().flush();
+    w.session().end();
     QCOMPARE(readFile(userDir() + "bookmarks.txt"), damaged);
     QCOMPARE(fake->messages.asked.size(), size_t(1));
   }

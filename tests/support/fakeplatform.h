@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 // Where the tests' course "is served": nothing listens there, the fake browser never asks.
@@ -82,12 +83,17 @@ struct FakePlatform {
   QSize screen{1280, 1024};
   std::optional<int> ended;
   // The windows' files are real ones, in the tests' temporary folders; a test can refuse
-  // their removal.
+  // their removal, or their writing (as a folder that cannot be written does, even as root).
   struct Files : PosixFileSystem {
     bool canRemove = true;
+    std::atomic<bool> canWrite = true;  // asked on the stores' writing thread
     Done remove(const QString& path) override {
       if (!canRemove) return Done::failed(QStringLiteral("Permission denied"));
       return PosixFileSystem::remove(path);
+    }
+    Done writeWhole(const QString& path, const QByteArray& bytes) override {
+      if (!canWrite) return Done::failed(QStringLiteral("Permission denied"));
+      return PosixFileSystem::writeWhole(path, bytes);
     }
   } files;
   FakeClock clock;
@@ -102,7 +108,7 @@ struct FakePlatform {
   }
   bool startable = true;
   std::optional<Platform::Pointer> pointer = Platform::Pointer{};
-  QStringList calls;  // "activate T", "maximize T", "start P", "title T", in order
+  QStringList calls;                                  // "activate T", "maximize T", "start P", "title T", in order
   std::vector<Platform::FileQuestion> fileQuestions;  // asked of the user, in order
   QString fileAnswer;                                 // the file the user picks; "" cancels
 };

@@ -368,8 +368,8 @@ class TestMainWindow : public QObject, ReaderOnFakes {
     QCoreApplication::sendEvent(&w, &close);
     QCOMPARE(close.isAccepted(), !asks);
     QCOMPARE(fake->messages.asked.size(), size_t(asks ? 1 : 0));
-    QVERIFY(QFile::exists(w.historyPath()));  // a close never deletes the log by itself
-    QVERIFY(!fake->ended);
+    QVERIFY(QFile::exists(w.historyPath()));   // a close never deletes the log by itself
+    QCOMPARE(fake->ended.has_value(), !asks);  // a close taken ends the program its one way
   }
 
   void layoutOfTheMainWindow() {
