@@ -12,10 +12,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 // Where the tests' course "is served": nothing listens there, the fake browser never asks.
@@ -82,13 +85,35 @@ struct FakePlatform {
   QSize screen{1280, 1024};
   std::optional<int> ended;
   // The windows' files are real ones, in the tests' temporary folders; a test can refuse
-  // their removal.
+  // their removal, and count the writes of a file (from any thread).
   struct Files : PosixFileSystem {
     bool canRemove = true;
     Done remove(const QString& path) override {
       if (!canRemove) return Done::failed(QStringLiteral("Permission denied"));
       return PosixFileSystem::remove(path);
     }
+    Done writeWhole(const QString& path, const QByteArray& bytes) override {
+      {
+        std::lock_guard lock(mutex);
+        ++writes[path];
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) windowThreadWrites.insert(path);
+      }
+      return PosixFileSystem::writeWhole(path, bytes);
+    }
+    int writesOf(const QString& path) const {
+      std::lock_guard lock(mutex);
+      return writes.value(path);
+    }
+    // The window waited for the disk while `path` was written.
+    bool writtenOnWindowThread(const QString& path) const {
+      std::lock_guard lock(mutex);
+      return windowThreadWrites.contains(path);
+    }
+
+   private:
+    mutable std::mutex mutex;
+    QHash<QString, int> writes;
+    QSet<QString> windowThreadWrites;
   } files;
   FakeClock clock;
   int eventRounds = 0;
@@ -102,7 +127,7 @@ struct FakePlatform {
   }
   bool startable = true;
   std::optional<Platform::Pointer> pointer = Platform::Pointer{};
-  QStringList calls;  // "activate T", "maximize T", "start P", "title T", in order
+  QStringList calls;                                  // "activate T", "maximize T", "start P", "title T", in order
   std::vector<Platform::FileQuestion> fileQuestions;  // asked of the user, in order
   QString fileAnswer;                                 // the file the user picks; "" cancels
 };
