@@ -226,7 +226,7 @@ int main(int argc, char* argv[]) {
     enginesMissing = engines.load();
   });
   OnDemandMessageBoxes messages(app);
-  InstanceLock instance;
+  std::unique_ptr<InstanceLock> instance;  // where the per-user folder is: known once the copy has started
   SteadyClock clock;
   PosixFileSystem files;
   // Test hook, TAVRIN_BLOCK_PREFIX: tests of the real program keep their blocks apart from a
@@ -237,7 +237,7 @@ int main(int argc, char* argv[]) {
   platform.messages = &messages;
   platform.files = &files;
   platform.clock = &clock;
-  platform.anotherCopyRuns = [&instance] { return instance.anotherCopyRuns(); };
+  platform.anotherCopyRuns = [&instance] { return instance && instance->anotherCopyRuns(); };
   platform.commandLine = commandLineOf(argc, argv);
   connectProcess(platform, app);
   connectBlocks(platform, blocks);
@@ -245,6 +245,7 @@ int main(int argc, char* argv[]) {
 
   const std::optional<CourseSetup> setup = startEveryCopy(platform);
   if (!setup) return 1;
+  instance = std::make_unique<InstanceLock>(InstanceLock::defaultPlaces(platform.environment, setup->UserDir));
   connectEngines(platform, engines, enginesMissing, setup->FileLocn);
 
   if (!platform.anotherCopyRuns()) {

@@ -1,76 +1,133 @@
 #include "logic/settingsfile.h"
 
-#include <QList>
+#include <vector>
 
 namespace settingsfile {
 
 namespace {
 
+// A line of the text, as offsets: its own bytes, then its line end (LF or CR LF, or none
+// at the very end).
+struct Line {
+  qsizetype start = 0;
+  qsizetype end = 0;   // past its own bytes
+  qsizetype next = 0;  // past its line end
+};
+
+std::vector<Line> linesOf(QByteArrayView text) {
+  std::vector<Line> lines;
+  // A UTF-8 byte order mark is no part of the first line's text; it stays where it is.
+  qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  while (at < text.size()) {
+    Line line{at, text.size(), text.size()};
+    if (const qsizetype lf = text.indexOf('\n', at); lf >= 0) {
+      line.end = lf > at && text[lf - 1] == '\r' ? lf - 1 : lf;
+      line.next = lf + 1;
+    }
+    lines.push_back(line);
+    at = line.next;
+  }
+  return lines;
+}
+
+QByteArrayView textOf(QByteArrayView text, const Line& line) { return text.sliced(line.start, line.end - line.start); }
+QByteArrayView endOf(QByteArrayView text, const Line& line) { return text.sliced(line.end, line.next - line.end); }
+
 // The group a line opens, if it is a "[group]" line.
-std::optional<QString> groupOf(const QString& line) {
-  const QString t = line.trimmed();
-  if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']')) return std::nullopt;
-  return t.mid(1, t.size() - 2).trimmed();
+std::optional<QByteArrayView> groupOf(QByteArrayView line) {
+  const QByteArrayView t = line.trimmed();
+  if (t.size() < 2 || !t.startsWith('[') || !t.endsWith(']')) return std::nullopt;
+  return t.sliced(1, t.size() - 2).trimmed();
 }
 
 // The key of a "key=value" line.
-std::optional<QString> keyOf(const QString& line) {
-  const qsizetype eq = line.indexOf(u'=');
+std::optional<QByteArrayView> keyOf(QByteArrayView line) {
+  const qsizetype eq = line.indexOf('=');
   if (eq <= 0) return std::nullopt;
-  return line.left(eq).trimmed();
+  return line.first(eq).trimmed();
 }
 
-QStringList linesOf(const QByteArray& text) {
-  QStringList lines = QString::fromUtf8(text).split(u'\n');
-  for (QString& line : lines)
-    if (line.endsWith(u'\r')) line.chop(1);
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+// Where `key` of `group` is in the lines, or where it would be added.
+struct Place {
+  std::optional<size_t> entry;    // the line of the entry read
+  std::optional<size_t> heading;  // the group's first heading
+  size_t lastOfGroup = 0;         // the last line with text under that heading (or the heading)
+};
+
+Place find(QByteArrayView text, const std::vector<Line>& lines, QByteArrayView group, QByteArrayView key) {
+  Place place;
+  bool inGroup = false, inFirst = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const QByteArrayView line = textOf(text, lines[i]);
+    if (const auto g = groupOf(line)) {
+      inGroup = *g == group;
+      inFirst = inGroup && !place.heading;
+      if (inFirst) place.heading = place.lastOfGroup = i;
+      continue;
+    }
+    if (!inGroup) continue;
+    if (keyOf(line) == key) {
+      place.entry = i;
+      return place;
+    }
+    if (inFirst && !line.trimmed().isEmpty()) place.lastOfGroup = i;
+  }
+  return place;
 }
 
 }  // namespace
 
-std::optional<QString> value(const QByteArray& text, const QString& group, const QString& key) {
-  QString current;
-  for (const QString& line : linesOf(text)) {
-    if (const auto g = groupOf(line)) {
-      current = *g;
-    } else if (current == group) {
-      if (keyOf(line) == key) return line.mid(line.indexOf(u'=') + 1).trimmed();
-    }
-  }
+std::optional<QString> whyNotEditable(QByteArrayView text) {
+  if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+    return QStringLiteral("it is UTF-16 or UTF-32 text, which the program does not write");
+  if (text.contains('\0')) return QStringLiteral("it holds NUL bytes: it is not text the program can edit");
   return std::nullopt;
 }
 
-QByteArray withValue(const QByteArray& text, const QString& group, const QString& key, const QString& value) {
-  QStringList lines = linesOf(text);
-  const QString entry = key + u'=' + value;
-  QString current;
-  qsizetype endOfGroup = -1;  // where a new entry of the group goes
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (const auto g = groupOf(lines[i])) {
-      current = *g;
-      continue;
+std::optional<QByteArray> value(QByteArrayView text, QByteArrayView group, QByteArrayView key) {
+  const std::vector<Line> lines = linesOf(text);
+  const Place place = find(text, lines, group, key);
+  if (!place.entry) return std::nullopt;
+  const QByteArrayView line = textOf(text, lines[*place.entry]);
+  return line.sliced(line.indexOf('=') + 1).trimmed().toByteArray();
+}
+
+QByteArray withValue(QByteArrayView text, QByteArrayView group, QByteArrayView key, QByteArrayView value) {
+  const std::vector<Line> lines = linesOf(text);
+  const Place place = find(text, lines, group, key);
+  const QByteArray entry = key.toByteArray() + '=' + value.toByteArray();
+  QByteArray out;
+  out.reserve(text.size() + entry.size() + group.size() + 8);
+  if (place.entry) {
+    const Line& line = lines[*place.entry];
+    out.append(text.first(line.start)).append(entry).append(text.sliced(line.end));
+    return out;
+  }
+  // The line end of a line added after the last one, which has none.
+  QByteArrayView lineEnd = "\n";
+  for (const Line& line : lines) {
+    if (line.next > line.end) {
+      lineEnd = endOf(text, line);
+      break;
     }
-    if (current != group) continue;
-    if (keyOf(lines[i]) == key) {
-      lines[i] = entry;
-      return lines.join(u'\n').toUtf8() + '\n';
+  }
+  if (place.heading) {
+    const Line& after = lines[place.lastOfGroup];
+    if (after.next > after.end) {
+      out.append(text.first(after.next)).append(entry).append(endOf(text, after)).append(text.sliced(after.next));
+    } else {
+      out.append(text).append(lineEnd).append(entry);
     }
-    if (!lines[i].trimmed().isEmpty()) endOfGroup = i + 1;
+    return out;
   }
-  if (endOfGroup < 0) {
-    // The group's heading with nothing under it, or no such group yet.
-    for (qsizetype i = 0; i < lines.size(); ++i)
-      if (groupOf(lines[i]) == group) endOfGroup = i + 1;
+  out.append(text);
+  if (!lines.empty()) {
+    const Line& last = lines.back();
+    if (last.next == last.end) out.append(lineEnd);
+    if (!textOf(text, last).trimmed().isEmpty()) out.append(lineEnd);  // a blank line before the new group
   }
-  if (endOfGroup >= 0) {
-    lines.insert(endOfGroup, entry);
-  } else {
-    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
-    lines << u'[' + group + u']' << entry;
-  }
-  return lines.join(u'\n').toUtf8() + '\n';
+  out.append('[').append(group).append(']').append(lineEnd).append(entry).append(lineEnd);
+  return out;
 }
 
 }  // namespace settingsfile

@@ -4,11 +4,10 @@
 #include "platform/filesystem.h"
 #include "platform/logging.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace zoom {
 
@@ -17,8 +16,8 @@ namespace {
 // The steps browsers use, so that the user's hands know them.
 constexpr std::array kSteps{0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
 constexpr double kSame = 0.001;  // factors closer than this are one step
-const QString kGroup = QStringLiteral("view");
-const QString kKey = QStringLiteral("zoom");
+constexpr QByteArrayView kGroup = "view";
+constexpr QByteArrayView kKey = "zoom";
 
 }  // namespace
 
@@ -40,16 +39,11 @@ double step(double factor, int direction) {
   return factor;
 }
 
-double load(FileSystem& files, const QString& path) {
-  if (path.isEmpty()) return kNormal;
-  const Result<FileState> state = files.state(path);
-  if (state && *state == FileState::Missing) return kNormal;
-  const Result<QByteArray> text = files.readWhole(path, settingsfile::kLargest);
-  if (!text) {
-    qCWarning(lcBrowser) << "the zoom cannot be read from" << path << ":" << text.error();
-    return kNormal;
-  }
-  const std::optional<QString> kept = settingsfile::value(*text, kGroup, kKey);
+namespace {
+
+// The factor in the settings file's text, said when it is not a number.
+double factorIn(const QByteArray& text, const QString& path) {
+  const std::optional<QByteArray> kept = settingsfile::value(text, kGroup, kKey);
   if (!kept) return kNormal;
   bool ok = false;
   const double factor = kept->toDouble(&ok);
@@ -60,31 +54,68 @@ double load(FileSystem& files, const QString& path) {
   return bounded(factor);
 }
 
-bool save(FileSystem& files, const QString& path, double factor) {
-  if (path.isEmpty()) return false;
-  const QString folder = QFileInfo(path).absolutePath();
-  if (const Result<FileState> state = files.state(folder); !state || *state != FileState::Folder) {
-    if (const Done made = files.makePrivateFolder(folder); !made) {
-      qCWarning(lcBrowser) << "the folder of" << path << "could not be made: the zoom is not kept:" << made.error();
-      return false;
-    }
+}  // namespace
+
+double load(FileSystem& files, const QString& path) {
+  if (path.isEmpty()) return kNormal;
+  const Result<FileState> state = files.state(path);
+  if (state && *state == FileState::Missing) return kNormal;
+  const Result<QByteArray> text = files.readWhole(path, settingsfile::kLargest);
+  if (!text) {
+    qCWarning(lcBrowser) << "the zoom cannot be read from" << path << ":" << text.error();
+    return kNormal;
   }
-  // What else the file holds is kept; a file that cannot be read is not written over.
-  QByteArray text;
-  if (const Result<FileState> state = files.state(path); !state || *state != FileState::Missing) {
-    Result<QByteArray> old = files.readWhole(path, settingsfile::kLargest);
-    if (!old) {
-      qCWarning(lcBrowser) << "the zoom is not kept in" << path << ":" << old.error();
-      return false;
-    }
-    text = *old;
+  return factorIn(*text, path);
+}
+
+Setting::Setting(FileSystem& files, const QString& path, std::chrono::milliseconds settle) {
+  if (!path.isEmpty()) {
+    writer_ = std::make_unique<store::Writer>(files);
+    file_ = std::make_unique<store::StoreFile>(files, path, settingsfile::kLargest, writer_.get());
   }
-  const QString value = QString::number(bounded(factor));
-  if (const Done written = files.writeWhole(path, settingsfile::withValue(text, kGroup, kKey, value)); !written) {
-    qCWarning(lcBrowser) << "the zoom could not be kept in" << path << ":" << written.error();
-    return false;
+  settle_.setSingleShot(true);
+  settle_.setInterval(settle);
+  QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { writeWaiting(); });
+}
+
+Setting::~Setting() { flush(); }
+
+double Setting::load() {
+  if (!file_) return kNormal;
+  const std::optional<QByteArray> text = file_->read();
+  if (!text) return kNormal;  // refused, and said so
+  if (const std::optional<QString> why = settingsfile::whyNotEditable(*text)) {
+    file_->refuse(*why);
+    return kNormal;
   }
-  return true;
+  return factorIn(*text, file_->path());
+}
+
+void Setting::keep(double factor) {
+  if (!file_ || file_->refused()) return;
+  waiting_ = bounded(factor);
+  settle_.start();
+}
+
+void Setting::flush() {
+  writeWaiting();
+  if (!writer_) return;
+  writer_->flush();
+  for (const store::Writer::Outcome& outcome : writer_->takeOutcomes()) file_->written(outcome.failure);
+}
+
+void Setting::writeWaiting() {
+  settle_.stop();
+  if (!waiting_) return;
+  const double factor = *std::exchange(waiting_, std::nullopt);
+  // Read again: another program, or the user, may have changed the file since.
+  const std::optional<QByteArray> text = file_->read();
+  if (!text) return;
+  if (const std::optional<QString> why = settingsfile::whyNotEditable(*text)) {
+    file_->refuse(*why);
+    return;
+  }
+  (void)file_->write(settingsfile::withValue(*text, kGroup, kKey, QByteArray::number(factor)));
 }
 
 }  // namespace zoom

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,44 +69,24 @@ QString homeFolder() {
   return QDir::homePath();
 }
 
-}  // namespace
+// What became of a lock.
+struct Taken {
+  int fd = -1;             // held here
+  bool elsewhere = false;  // held by another copy
+};
 
-QList<InstanceLock::Place> InstanceLock::defaultPlaces() {
-  const QString uid = QString::number(::getuid());
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty()) {
-    const Place place{runtime, QStringLiteral("tavrin-%1.lock").arg(uid)};
-    const Result<void, lockfile::Refusal> folder = folderFor(place, false);
-    if (folder) return {place};
-    qCWarning(lcInstance) << "the runtime folder" << runtime << "is not used for the instance lock:"
-                          << folder.error().why;
-  }
-  return {Place{QStringLiteral("/tmp/tavrin-%1").arg(uid), QStringLiteral("tavrin.lock"), true},
-          Place{homeFolder(), QStringLiteral(".tavrin-%1.lock").arg(uid)}};
-}
-
-InstanceLock::InstanceLock() : InstanceLock(defaultPlaces()) {}
-
-InstanceLock::InstanceLock(const QString& path)
-    : InstanceLock(QList<Place>{Place{path.section(u'/', 0, -2), path.section(u'/', -1)}}) {}
-
-InstanceLock::InstanceLock(QList<Place> places) : places_(std::move(places)) {}
-
-InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool InstanceLock::anotherCopyRuns() {
-  if (fd_ >= 0) return false;
-  for (qsizetype i = 0; i < places_.size(); ++i) {
-    const Place& place = places_[i];
+// Takes the lock in the first of `places` that can be had; held elsewhere when another copy
+// holds it there, or in a later place.
+Taken take(const InstanceLock::Chain& places) {
+  for (qsizetype i = 0; i < places.size(); ++i) {
+    const InstanceLock::Place& place = places[i];
     const Result<void, lockfile::Refusal> folder = folderFor(place, true);
     const Result<int, lockfile::Refusal> lock =
         folder ? lockfile::open(lockPath(place)) : Result<int, lockfile::Refusal>::failed(folder.error());
     if (!lock) {
-      const QString next = i + 1 < places_.size()
-                               ? QStringLiteral("- it is taken in %1 instead").arg(places_[i + 1].folder)
-                               : QStringLiteral("- no place is left, so every copy runs as the reader");
+      const QString next = i + 1 < places.size()
+                               ? QStringLiteral("- it is taken in %1 instead").arg(places[i + 1].folder)
+                               : QStringLiteral("- this lock is not taken");
       const lockfile::Refusal& refusal = lock.error();
       if (refusal.kind == lockfile::Refusal::Kind::Foreign)
         qCWarning(lcInstance).noquote() << "the instance lock" << lockPath(place)
@@ -117,16 +98,63 @@ bool InstanceLock::anotherCopyRuns() {
     }
     if (::flock(*lock, LOCK_EX | LOCK_NB) != 0) {
       ::close(*lock);
-      return true;
+      return {-1, true};
     }
-    for (qsizetype later = i + 1; later < places_.size(); ++later) {
-      if (heldAt(places_[later])) {
+    for (qsizetype later = i + 1; later < places.size(); ++later) {
+      if (heldAt(places[later])) {
         ::close(*lock);
-        return true;
+        return {-1, true};
       }
     }
-    fd_ = *lock;
-    return false;
+    return {*lock, false};
   }
+  return {};
+}
+
+}  // namespace
+
+QList<InstanceLock::Chain> InstanceLock::defaultPlaces(const Environment& env, const QString& userFolder) {
+  QString folder = userFolder;
+  while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+  // Beside the student's files: a folder the user chose, used as it is.
+  const Chain beside{Place{folder, QStringLiteral("tavrin.lock")}};
+  const QString uid = QString::number(::getuid());
+  const QString runtime = env("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty()) {
+    const Place place{runtime, QStringLiteral("tavrin-%1.lock").arg(uid)};
+    const Result<void, lockfile::Refusal> usable = folderFor(place, false);
+    if (usable) return {beside, {place}};
+    qCWarning(lcInstance) << "the runtime folder" << runtime
+                          << "is not used for the instance lock:" << usable.error().why;
+  }
+  return {beside,
+          {Place{QStringLiteral("/tmp/tavrin-%1").arg(uid), QStringLiteral("tavrin.lock"), true},
+           Place{homeFolder(), QStringLiteral(".tavrin-%1.lock").arg(uid)}}};
+}
+
+InstanceLock::InstanceLock(QList<Chain> chains) : chains_(std::move(chains)) {}
+
+InstanceLock::InstanceLock(Chain places) : InstanceLock(QList<Chain>{std::move(places)}) {}
+
+InstanceLock::InstanceLock(const QString& path)
+    : InstanceLock(Chain{Place{path.section(u'/', 0, -2), path.section(u'/', -1)}}) {}
+
+InstanceLock::~InstanceLock() {
+  for (const int fd : held_) ::close(fd);
+}
+
+bool InstanceLock::anotherCopyRuns() {
+  if (reader_) return false;
+  // Taken in the same order by every copy, so that two copies starting at once never each
+  // hold one lock and find the other held.
+  for (const Chain& places : chains_) {
+    const Taken taken = take(places);
+    if (taken.elsewhere) {
+      for (const int fd : std::exchange(held_, {})) ::close(fd);
+      return true;
+    }
+    if (taken.fd >= 0) held_ << taken.fd;
+  }
+  reader_ = true;
   return false;
 }

@@ -14,6 +14,7 @@
 #include "logic/placement.h"
 #include "logic/readingpages.h"
 #include "logic/startup.h"
+#include "logic/zoom.h"
 #include "media/blockpoll.h"
 #include "media/mediaplayback.h"
 #include "mycourse/frmcourse.h"
@@ -237,6 +238,7 @@ void frmQX::EndQX() {
   poll_->stop();
   // The program ends without unwinding: what the student's files still wait for is written now.
   session_->end();
+  pageArea_->zoomSetting().flush();
   endCopy(platform_);
 }
 

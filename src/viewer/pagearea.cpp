@@ -16,14 +16,16 @@ constexpr int kWheelNotch = 120;  // a notch of a wheel; a touchpad sends smalle
 }
 
 PageArea::PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser, FileSystem& files,
-                   QString settingsFile, QWidget* parent)
-    : QWidget(parent), browser_(createBrowser(this)), files_(files), settingsFile_(std::move(settingsFile)) {
+                   const QString& settingsFile, QWidget* parent)
+    : QWidget(parent),
+      browser_(createBrowser(this)),
+      zoomSetting_(std::make_unique<zoom::Setting>(files, settingsFile)) {
   setObjectName(QStringLiteral("pageArea"));
   QWidget* page = browser_->widget();
   page->setObjectName(QStringLiteral("Web1"));
   setFocusProxy(page);
 
-  zoom_ = zoom::load(files_, settingsFile_);
+  zoom_ = zoomSetting_->load();
   // The pages' own size needs nothing of the browser: the first page is not held up.
   if (zoom_ != zoom::kNormal) browser_->setZoom(zoom_);
   // Ctrl+wheel is seen on its way to the view's inner widget, which Chromium would zoom by
@@ -33,6 +35,8 @@ PageArea::PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser
     if (!findBarHasKeyboard()) focusPage();
   });
 }
+
+PageArea::~PageArea() = default;
 
 void PageArea::watchWheelOf(QObject* widget) {
   widget->installEventFilter(this);
@@ -64,7 +68,9 @@ void PageArea::setZoom(double factor) {
   if (factor == zoom_) return;
   zoom_ = factor;
   browser_->setZoom(zoom_);
-  zoom::save(files_, settingsFile_, zoom_);
+  // Written a moment later, off this thread: a turn of the wheel is one write, and the
+  // window never waits for the disk.
+  zoomSetting_->keep(zoom_);
 }
 
 void PageArea::openFindBar() {

@@ -6,19 +6,24 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Browser;
 class FileSystem;
 class FindBar;
 class PlaceBar;
+namespace zoom {
+class Setting;
+}
 
 class PageArea : public QWidget {
   Q_OBJECT
  public:
   // `createBrowser` makes the browser whose view fills the area; the zoom is kept in
   // `settingsFile` ("" keeps nothing).
-  PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser, FileSystem& files, QString settingsFile,
-           QWidget* parent);
+  PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser, FileSystem& files,
+           const QString& settingsFile, QWidget* parent);
+  ~PageArea() override;  // the zoom written first
 
   Browser& browser() const { return *browser_; }
 
@@ -26,6 +31,8 @@ class PageArea : public QWidget {
   // kept for the next run.
   void zoomBy(int direction);
   double zoomFactor() const { return zoom_; }
+  // Where the zoom is kept; its flush() writes a zoom still waiting to be.
+  zoom::Setting& zoomSetting() const { return *zoomSetting_; }
 
   void openFindBar();
   FindBar* findBar() const { return findBar_; }
@@ -53,8 +60,7 @@ class PageArea : public QWidget {
   void watchWheelOf(QObject* widget);
 
   Browser* browser_;
-  FileSystem& files_;
-  const QString settingsFile_;
+  std::unique_ptr<zoom::Setting> zoomSetting_;
   double zoom_ = 1.0;
   int wheelTurn_ = 0;             // Ctrl+wheel turned short of a whole notch
   FindBar* findBar_ = nullptr;    // made at the first Ctrl+F

@@ -38,14 +38,20 @@ class TestE2ELaunchers : public QObject {
   std::unique_ptr<Reader> reader;
   QTemporaryDir scratch;
 
-  // A copy with `arguments` and the reader's folders, with extra environment.
+  // A copy with `arguments` and the reader's folders, with its environment changed by
+  // `environment` ("NAME=value" sets, a bare "NAME" takes the variable away).
   // A copy whose error output is kept when `keepErrors` (with the start-up's debug lines,
   // which name the module of engines when it is loaded), else passed on to the test's.
   std::unique_ptr<QProcess> launch(const QStringList& arguments, const QStringList& environment = {},
                                    bool keepErrors = false) {
     auto copy = std::make_unique<QProcess>();
     QProcessEnvironment env = reader->environment();
-    for (const QString& setting : environment) env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    for (const QString& setting : environment) {
+      if (setting.contains(u'='))
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+      else
+        env.remove(setting);
+    }
     if (keepErrors) env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.startup.debug=true"));
     copy->setProcessEnvironment(env);
     copy->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
@@ -72,7 +78,16 @@ class TestE2ELaunchers : public QObject {
   // In a Wayland session too, where Qt would otherwise take its Wayland platform.
   void theReaderIsAnX11Client() { E2E_TRY_VERIFY(!windowOf(reader->process().processId()).isEmpty(), 15000); }
 
+  // Also a copy started without the session's XDG_RUNTIME_DIR (by a desktop launcher, su or
+  // cron), which keeps the student's files in the same folder: it is a launcher, not a second
+  // reader whose writes would undo the first's.
+  void aSecondCopyBringsTheReaderForward_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("the reader's environment") << QStringList();
+    QTest::newRow("without XDG_RUNTIME_DIR") << QStringList{QStringLiteral("XDG_RUNTIME_DIR")};
+  }
   void aSecondCopyBringsTheReaderForward() {
+    QFETCH(QStringList, environment);
     QProcess other;  // another program's window in front of the reader
     // The simulators are X11 programs, in a Wayland session too.
     QProcessEnvironment otherEnv = QProcessEnvironment::systemEnvironment();
@@ -84,7 +99,7 @@ class TestE2ELaunchers : public QObject {
     E2E_TRY_VERIFY(!(otherWindow = findWindow(QStringLiteral("^Trivex - - exercise$"))).isEmpty(), 15000);
     sendKeys(otherWindow, {});  // brought forward and given the keyboard, as its user would
     E2E_TRY_COMPARE(activeWindow(), otherWindow, 10000);
-    auto copy = launch({}, {}, true);
+    auto copy = launch({}, environment, true);
     QVERIFY(ended(*copy, 20000));
     QCOMPARE(copy->exitCode(), 0);
     // It had no window to show: the browser and the player were never loaded.

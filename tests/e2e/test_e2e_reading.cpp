@@ -41,7 +41,6 @@ QImage settledPage() {
   return last;
 }
 
-
 // Pixels of the marks' colour.
 int markPixels(const QImage& image) {
   const QRgb mark = qRgb(0xFD, 0xE0, 0x47);
@@ -81,10 +80,13 @@ class TestE2EReading : public CourseTest {
     sendKeys(window, {QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus")});
     QTRY_VERIFY_WITH_TIMEOUT(pixelsThatDiffer(page(), ownSize) > 0.01, 10000);
     const QImage zoomed = settledPage();
+    // Kept a moment after the zoom stops changing.
     const QString settings = reader.settingsFile();
-    QFile kept(settings);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QVERIFY2(kept.readAll().contains("zoom=1.25"), qPrintable(settings));
+    const auto kept = [&] {
+      QFile file(settings);
+      return file.open(QIODevice::ReadOnly) && file.readAll().contains("zoom=1.25");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(kept(), qPrintable(settings), 5000);
     QCOMPARE(server->requests().size(), requests);  // no page asked for again: same class
     QCOMPARE(reader.history(), start);
 

@@ -1,12 +1,14 @@
 // The real clock and event processing under the tick wait, and the previous-copy lock.
 #include "desktop/process.h"
 #include "desktop/qpaplatform.h"
+#include "logic/startup.h"
 #include "logic/tickwait.h"
 #include "posix/instancelock.h"
 #include "support/files.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -120,7 +122,8 @@ class TestPlatform : public QObject {
     QVERIFY(QFileInfo::exists(own + "/tavrin.lock"));
   }
 
-  // A runtime folder is used only when it is the user's and nobody else may write to it.
+  // A runtime folder is used only when it is the user's and nobody else may write to it. The
+  // per-user folder holds a lock in any case.
   void theRuntimeFolderIsUsedOnlyWhenPrivate_data() {
     QTest::addColumn<QString>("runtime");
     QTest::addColumn<bool>("used");
@@ -133,12 +136,15 @@ class TestPlatform : public QObject {
     QFETCH(bool, used);
     QTemporaryDir dir;
     if (runtime == u"private") runtime = dir.path();
-    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     if (runtime == u"/tmp")
       QTest::ignoreMessage(QtWarningMsg, QRegularExpression("runtime folder .*/tmp.* not used .*others may write"));
-    const QList<InstanceLock::Place> places = InstanceLock::defaultPlaces();
-    qputenv("XDG_RUNTIME_DIR", before);
+    const QList<InstanceLock::Chain> chains = InstanceLock::defaultPlaces(
+        [&](const char* name) { return qstrcmp(name, "XDG_RUNTIME_DIR") == 0 ? runtime : QString(); },
+        QStringLiteral("/home/u/.local/share/Vendrel/TavrinLab/"));
+    QCOMPARE(chains.size(), 2);
+    const InstanceLock::Chain beside{{"/home/u/.local/share/Vendrel/TavrinLab", "tavrin.lock", false}};
+    QCOMPARE(chains[0], beside);
+    const InstanceLock::Chain& places = chains[1];
     const QString uid = QString::number(::getuid());
     if (used) {
       QCOMPARE(places.size(), 1);
@@ -149,6 +155,60 @@ class TestPlatform : public QObject {
       QVERIFY(places[0].made);
       QCOMPARE(places[1].file, ".tavrin-" + uid + ".lock");
       QVERIFY(!places[1].made);
+    }
+  }
+
+  // Copies whose environments differ (a session's XDG_RUNTIME_DIR, or none, as a launcher,
+  // su or cron leave it) but that keep the student's files in one per-user folder are one
+  // reader and its launchers; so are copies of one session. Only copies apart in both run
+  // side by side.
+  void copiesOfOnePerUserFolderFindEachOther_data() {
+    QTest::addColumn<QString>("runtimeOfSecond");  // "": none; "first": the first's; "own": a folder of its own
+    QTest::addColumn<bool>("sameUserFolder");
+    QTest::addColumn<bool>("secondIsALauncher");
+    QTest::newRow("with and without XDG_RUNTIME_DIR") << "" << true << true;
+    QTest::newRow("two runtime folders") << "own" << true << true;
+    QTest::newRow("two per-user folders, one session") << "first" << false << true;
+    QTest::newRow("two per-user folders, two sessions") << "own" << false << false;
+  }
+  void copiesOfOnePerUserFolderFindEachOther() {
+    QFETCH(QString, runtimeOfSecond);
+    QFETCH(bool, sameUserFolder);
+    QFETCH(bool, secondIsALauncher);
+    QTemporaryDir dir;
+    for (const char* runtime : {"run-1", "run-2"}) {
+      QVERIFY(QDir().mkpath(dir.filePath(runtime)));
+      QVERIFY(::chmod(QFile::encodeName(dir.filePath(runtime)).constData(), 0700) == 0);
+    }
+    const QHash<QString, QString> first{{"HOME", dir.filePath("home")},
+                                        {"XDG_DATA_HOME", dir.filePath("data")},
+                                        {"XDG_RUNTIME_DIR", dir.filePath("run-1")}};
+    QHash<QString, QString> second{{"HOME", dir.filePath("home")},
+                                   {"XDG_DATA_HOME", dir.filePath(sameUserFolder ? "data" : "data-2")}};
+    if (runtimeOfSecond == u"first") second.insert("XDG_RUNTIME_DIR", dir.filePath("run-1"));
+    if (runtimeOfSecond == u"own") second.insert("XDG_RUNTIME_DIR", dir.filePath("run-2"));
+    QList<InstanceLock::Chain> placesOfFirst, placesOfSecond;
+    const auto placesIn = [](const QHash<QString, QString>& env) {
+      const Environment lookUp = [&env](const char* name) { return env.value(QString::fromLatin1(name)); };
+      const QString userFolder = startup::userDir(startup::applicationDataFolder(lookUp));
+      QDir().mkpath(userFolder);  // made at start, before the lock is asked for
+      return InstanceLock::defaultPlaces(lookUp, userFolder);
+    };
+    placesOfFirst = placesIn(first);
+    placesOfSecond = placesIn(second);
+    QCOMPARE(placesOfFirst[0] == placesOfSecond[0], sameUserFolder);
+
+    InstanceLock reader(placesOfFirst);
+    QVERIFY(!reader.anotherCopyRuns());
+    InstanceLock copy(placesOfSecond);
+    QCOMPARE(copy.anotherCopyRuns(), secondIsALauncher);
+    if (!secondIsALauncher) return;
+    // A launcher does not keep the locks it took before it found the reader's.
+    for (const InstanceLock::Chain& places : placesOfSecond) {
+      if (placesOfFirst.contains(places)) continue;
+      if (places[0].folder.startsWith("/tmp/tavrin-")) continue;  // shared with readers outside the test
+      InstanceLock lock(places);
+      QVERIFY(!lock.anotherCopyRuns());
     }
   }
 

@@ -12,11 +12,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // Where the tests' course "is served": nothing listens there, the fake browser never asks.
@@ -83,7 +86,8 @@ struct FakePlatform {
   QSize screen{1280, 1024};
   std::optional<int> ended;
   // The windows' files are real ones, in the tests' temporary folders; a test can refuse
-  // their removal, or their writing (as a folder that cannot be written does, even as root).
+  // their removal or their writing (as a folder that cannot be written does, even as root),
+  // and count the writes of a file (from any thread).
   struct Files : PosixFileSystem {
     bool canRemove = true;
     std::atomic<bool> canWrite = true;  // asked on the stores' writing thread
@@ -92,9 +96,28 @@ struct FakePlatform {
       return PosixFileSystem::remove(path);
     }
     Done writeWhole(const QString& path, const QByteArray& bytes) override {
+      {
+        std::lock_guard lock(mutex);
+        ++writes[path];
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) windowThreadWrites.insert(path);
+      }
       if (!canWrite) return Done::failed(QStringLiteral("Permission denied"));
       return PosixFileSystem::writeWhole(path, bytes);
     }
+    int writesOf(const QString& path) const {
+      std::lock_guard lock(mutex);
+      return writes.value(path);
+    }
+    // The window waited for the disk while `path` was written.
+    bool writtenOnWindowThread(const QString& path) const {
+      std::lock_guard lock(mutex);
+      return windowThreadWrites.contains(path);
+    }
+
+   private:
+    mutable std::mutex mutex;
+    QHash<QString, int> writes;
+    QSet<QString> windowThreadWrites;
   } files;
   FakeClock clock;
   int eventRounds = 0;

@@ -176,12 +176,29 @@ class TestMainWindow : public QObject, ReaderOnFakes {
     QCOMPARE(w->pageArea().zoomFactor(), 3.0);
     QCOMPARE(w->screenClass(), screenClass);  // the page is larger, the screen is not
     QCOMPARE(calls(), QStringList{});         // and nothing was loaded again
+    // None of those steps waited for the disk: the zoom is written once it has stayed, and
+    // not by the window's thread.
+    const QString settings = config + QStringLiteral("/Vendrel/TavrinLab.conf");
+    QCOMPARE(fake->files.writesOf(settings), 0);
+    QTRY_COMPARE(fake->files.writesOf(settings), 1);
+    QVERIFY(!fake->files.writtenOnWindowThread(settings));
 
     // The next run starts at the zoom left.
     cleanup();
     w = &startReader(config);
     QCOMPARE(fake->browser->zoom, 3.0);
     QVERIFY(QFile::exists(config + QStringLiteral("/Vendrel/TavrinLab.conf")));
+  }
+
+  // The program ends without unwinding: a zoom not yet written is written first.
+  void aWaitingZoomIsWrittenWhenTheProgramEnds() {
+    QTemporaryDir config;
+    frmQX& w = startReader(config.path());
+    press(w, keys::kPlus, keys::kCtrl);
+    fake->messages.answers = {MessageBoxes::Answer::Yes};
+    press(w, keys::kQ, keys::kAlt);
+    QVERIFY(fake->ended);
+    QCOMPARE(readFile(config.filePath(QStringLiteral("Vendrel/TavrinLab.conf"))), QByteArray("[view]\nzoom=1.1\n"));
   }
 
   // The words the search found are marked on the page it opens (on the class page an entry
