@@ -14,6 +14,7 @@
 #include "logic/placement.h"
 #include "logic/readingpages.h"
 #include "logic/startup.h"
+#include "logic/textrules.h"
 #include "media/blockpoll.h"
 #include "media/mediaplayback.h"
 #include "mycourse/frmcourse.h"
@@ -416,7 +417,7 @@ void frmQX::toggleBookmark() {
     bar.tell(QStringLiteral("Not bookmarked: %1.").arg(toggled.error()));
     return;
   }
-  const QString title = companion_.titleOf(reading::keptName(page), Web1->title());
+  const QString title = textrules::isolated(companion_.titleOf(reading::keptName(page), Web1->title()));
   bar.tell(*toggled == reading::Bookmarks::Toggled::Added ? QStringLiteral("Bookmarked: %1").arg(title)
                                                           : QStringLiteral("Bookmark taken away: %1").arg(title));
 }

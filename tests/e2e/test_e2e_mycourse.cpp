@@ -94,7 +94,8 @@ class TestE2EMyCourse : public CourseTest {
     QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010001.qx")); }));
     const QImage resumed = settledPage();
     QVERIFY2(pixelsThatDiffer(scrolled, resumed) < 0.02,
-             qPrintable(QStringLiteral("the page is not where it was: %1 differs").arg(pixelsThatDiffer(scrolled, resumed))));
+             qPrintable(
+                 QStringLiteral("the page is not where it was: %1 differs").arg(pixelsThatDiffer(scrolled, resumed))));
     reader.process().kill();
   }
 
@@ -126,7 +127,8 @@ class TestE2EMyCourse : public CourseTest {
     sendKeys(findWindow(QStringLiteral("^Export the bookmarks$")), {QStringLiteral("ctrl+a")});
     type(exported);
     run({QStringLiteral("key"), QStringLiteral("Return")});
-    QVERIFY(waitFor([&] { return readFile(exported).contains("Note: Kirchhoff first"); }));
+    // The student's words go out isolated, as the windows show them.
+    QVERIFY(waitFor([&] { return readFile(exported).contains(u"Note: \u2068Kirchhoff first\u2069"_qs.toUtf8()); }));
     QVERIFY(waitFor([] { return windowTitles().contains(QStringLiteral("Tavrin")); }));  // "2 bookmarks written"
     run({QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(waitFor([] { return activeWindowTitle() == u"Tavrin - My course"; }));
