@@ -198,6 +198,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QCOMPARE(key, 0);
     QCOMPARE(fake->browser->calls, QStringList{"navigate " + kBase + "qx030002.qx"});  // the first not read
     QVERIFY(!course.isVisible());
+    QVERIFY(w.isVisible());  // at once, with its page loading: never no window at all
 
     w.sideWindows().activated(*w.sideWindows().window(SideWindowKind::Course));
     openCourse(w);
