@@ -70,8 +70,8 @@ class TestMyCourse : public QObject, ReaderOnFakes {
   QTemporaryDir dir;
   QString userDir() const { return dir.filePath("appdata/Vendrel/TavrinLab/"); }
 
-  frmQX& start() {
-    startReader(dir.filePath("appdata"), dataFilesIn(dir.path(), kFiles, "OHM\t2\t\r\n"));
+  frmQX& start(const QByteArray& files = kFiles) {
+    startReader(dir.filePath("appdata"), dataFilesIn(dir.path(), files, "OHM\t2\t\r\n"));
     return *form;
   }
   // `page` arrives; a module's entry page leads on to its class page, which arrives too.
@@ -299,7 +299,9 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     const QByteArray bookmarks = "tavrin bookmarks 1\nextra.qx\t" + note.toUtf8() + '\t' + title.toUtf8() + '\n';
     QVERIFY(writeFile(userDir() + "bookmarks.txt", bookmarks));
     QVERIFY(writeFile(userDir() + "place.txt", "tavrin place 1\nextra.qx\t0\t0\t" + title.toUtf8() + '\n'));
-    frmQX& w = start();
+    // The course's own titles come from outside too: module 9 begins with a page titled so.
+    const QByteArray markup = "<img src=/x width=20000 height=20000>";
+    frmQX& w = start(kFiles + "7\tqx090001.qx\t" + markup + "\r\n");
     arrive("qxd.qx");
 
     const QLabel& place = *w.pageArea().placeBar().text();
@@ -307,20 +309,27 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QCOMPARE(place.text(), "Continue where you left off: " + textrules::isolated(title));
 
     frmCourse& course = openCourse(w);
-    QTreeView* list = course.bookmarks();
-    QCOMPARE(list->model()->rowCount(), 1);
-    for (const auto& [col, words] : {std::pair{1, title}, std::pair{2, note}}) {
-      const QModelIndex cell = list->model()->index(0, col);
+    QCOMPARE(course.bookmarks()->model()->rowCount(), 1);
+    struct Cell {
+      QTreeView* list;
+      int row, column;
+      QString words;
+    };
+    for (const Cell& c : {Cell{course.bookmarks(), 0, 1, title}, Cell{course.bookmarks(), 0, 2, note},
+                          Cell{course.modules(), 8, 1, QString::fromLatin1(markup)}}) {
+      QTreeView* list = c.list;
+      const QString& words = c.words;
+      const QModelIndex cell = list->model()->index(c.row, c.column);
       QCOMPARE(cell.data().toString(), textrules::isolated(words));
       const QLabel* tip = hoverToolTip(list, cell);
-      QVERIFY2(tip, qPrintable(QStringLiteral("no tool tip for column %1").arg(col)));
+      QVERIFY2(tip, qPrintable(QStringLiteral("no tool tip for %1").arg(words)));
       QCOMPARE(seenIn(*tip), textrules::isolated(words));
       QVERIFY2(tip->sizeHint().width() < 1500 && tip->sizeHint().height() < 500,
                qPrintable(
                    QStringLiteral("a tool tip of %1 x %2").arg(tip->sizeHint().width()).arg(tip->sizeHint().height())));
       QToolTip::hideText();
     }
-    QCOMPARE(list->model()->index(0, 2).data(Qt::EditRole).toString(), note);  // edited as kept
+    QCOMPARE(course.bookmarks()->model()->index(0, 2).data(Qt::EditRole).toString(), note);  // edited as kept
     w.companion().flush();
     QCOMPARE(readFile(userDir() + "bookmarks.txt"), bookmarks);
   }
