@@ -21,8 +21,9 @@ namespace {
 std::optional<std::vector<store::Record>> plainRecords(QByteArray bytes, QLatin1StringView kind, int version) {
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   if (bytes.isEmpty()) return std::vector<store::Record>();
+  if (!bytes.endsWith('\n')) return std::nullopt;  // cut short
   QList<QByteArray> lines = bytes.split('\n');
-  if (bytes.endsWith('\n')) lines.removeLast();
+  lines.removeLast();
   for (QByteArray& line : lines)
     if (line.endsWith('\r')) line.chop(1);
   const QList<QByteArray> head = lines.front().split(' ');

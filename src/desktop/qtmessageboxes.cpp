@@ -72,6 +72,9 @@ MessageBoxes::Answer QtMessageBoxes::ask(const Message& m) {
   const std::unique_ptr<QMessageBox> box = m.owner && m.placement ? std::make_unique<PlacedBox>(m.owner, *m.placement)
                                                                   : std::make_unique<QMessageBox>(m.owner);
   box->setWindowTitle(m.title);
+  // The program's messages are plain text, and many name things from outside (a path, a
+  // page): Qt would read one that looks like HTML as HTML, images and all.
+  box->setTextFormat(Qt::PlainText);
   box->setText(m.text);
   switch (m.icon) {
     case Icon::None: box->setIcon(QMessageBox::NoIcon); break;

@@ -1,8 +1,16 @@
 #include "layout/rowsmodel.h"
 
+#include "logic/textrules.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QListView>
+#include <QTextDocument>
+
+QString outsideTextToolTip(QStringView outside) {
+  if (outside.isEmpty()) return {};
+  return Qt::convertFromPlainText(textrules::isolated(outside), Qt::WhiteSpaceNormal);
+}
 
 QListView* makeResultList(QWidget* parent, const QRect& geometry, const QString& name) {
   auto* list = new QListView(parent);

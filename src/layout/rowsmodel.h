@@ -30,6 +30,11 @@ class RowsModel : public QAbstractListModel {
   std::function<QString(int)> text_;
 };
 
+// The tool tip of a cell that shows text from outside (a note, a page's title): Qt reads a tool
+// tip that looks like HTML as HTML, images and all, so the text goes as HTML of plain text,
+// escaped and isolated (textrules::isolated), and wraps where it is long.
+QString outsideTextToolTip(QStringView outside);
+
 class QLabel;
 class QListView;
 class QRect;

@@ -1,5 +1,6 @@
 #include "logic/bookmarks.h"
 
+#include "logic/textrules.h"
 #include "platform/filesystem.h"
 
 #include <QSet>
@@ -93,16 +94,19 @@ QByteArray write(const std::vector<BookmarkRow>& rows, const QString& fileLocn) 
   for (const BookmarkRow& row : rows) {
     out += '\n';
     appendLine(out, Label::Module, row.module > 0 ? QString::number(row.module) : QStringLiteral("none"));
-    appendLine(out, Label::Title, oneParagraph(row.title, kLongestTitle));
+    // The student's words and the page's title come from outside: isolated, as everywhere they
+    // are shown, so that their direction controls keep to their own value.
+    const QString title = oneParagraph(row.title, kLongestTitle);
+    appendLine(out, Label::Title, title.isEmpty() ? title : textrules::isolatedToLineEnd(title));
     appendLine(out, Label::Page, fileLocn + row.page);
-    appendLine(out, Label::Note, row.note);
+    appendLine(out, Label::Note, row.note.isEmpty() ? row.note : textrules::isolatedToLineEnd(row.note));
   }
   return out;
 }
 
 Result<std::vector<Bookmark>> read(QByteArrayView bytes) {
   using Read = Result<std::vector<Bookmark>>;
-  Result<std::vector<store::Record>> records = store::records(bytes, kKind, kVersion, true);
+  Result<std::vector<store::Record>> records = store::records(bytes, kKind, kVersion, store::WrittenBy::Hand);
   if (!records) return Read::failed(records.error());
   std::vector<Bookmark> out;
   // The block being read: the line it began at, the labels seen, the bookmark so far.
@@ -135,7 +139,7 @@ Result<std::vector<Bookmark>> read(QByteArrayView bytes) {
           record.line, QStringLiteral("a second %1 line in one bookmark (bookmarks are kept apart by a blank line)")
                            .arg(kLabels[size_t(*label)])));
     if (begun == 0) begun = record.line;
-    const QStringView value = QStringView(record.text).sliced(colon + 1).trimmed();
+    const QStringView value = textrules::unisolated(QStringView(record.text).sliced(colon + 1).trimmed());
     switch (*label) {
       case Label::Module: break;
       case Label::Title: b.ownTitle = oneParagraph(value, kLongestTitle); break;
@@ -169,11 +173,17 @@ const Bookmark* Bookmarks::find(QStringView page) const {
   return it == marks_.cend() ? nullptr : &*it;
 }
 
+QString Bookmarks::unchangeable() const {
+  // Named with its path: a change is refused for the store's own file, not for a file the
+  // change came from (an import).
+  return QStringLiteral("your bookmarks file %1 is kept as it is and not changed this run: %2").arg(path(), refusal());
+}
+
 Done Bookmarks::commit() { return file_.write(bookmarkfile::encode(all())); }
 
 Result<Bookmarks::Toggled> Bookmarks::toggle(QStringView page, const QString& ownTitle) {
   using Outcome = Result<Toggled>;
-  if (file_.refused()) return Outcome::failed(file_.refusal());
+  if (file_.refused()) return Outcome::failed(unchangeable());
   const QString kept = keptName(page);
   if (!isReadingPage(kept)) return Outcome::failed(kNotAPage);
   Toggled what = Toggled::Removed;
@@ -187,13 +197,13 @@ Result<Bookmarks::Toggled> Bookmarks::toggle(QStringView page, const QString& ow
 }
 
 Done Bookmarks::remove(QStringView page) {
-  if (file_.refused()) return Done::failed(file_.refusal());
+  if (file_.refused()) return Done::failed(unchangeable());
   if (!marks_.remove(keptName(page))) return {};
   return commit();
 }
 
 Done Bookmarks::setNote(QStringView page, const QString& note) {
-  if (file_.refused()) return Done::failed(file_.refusal());
+  if (file_.refused()) return Done::failed(unchangeable());
   const QString kept = keptName(page);
   const auto it = marks_.constFind(kept);
   if (it == marks_.cend()) return Done::failed(QStringLiteral("the page is not bookmarked"));
@@ -221,7 +231,7 @@ std::vector<BookmarkRow> Bookmarks::rows(const CourseCatalogue& catalogue) const
 
 Result<Bookmarks::Merged> Bookmarks::merge(const std::vector<Bookmark>& imported) {
   using Outcome = Result<Merged>;
-  if (file_.refused()) return Outcome::failed(file_.refusal());
+  if (file_.refused()) return Outcome::failed(unchangeable());
   Merged merged;
   for (const Bookmark& in : imported) {
     const QString page = keptName(in.page);
@@ -261,7 +271,7 @@ Done Bookmarks::exportTo(const QString& path, const CourseCatalogue& catalogue, 
 
 Result<Bookmarks::Merged> Bookmarks::importFrom(const QString& path) {
   using Outcome = Result<Merged>;
-  if (file_.refused()) return Outcome::failed(file_.refusal());
+  if (file_.refused()) return Outcome::failed(unchangeable());
   const Result<QByteArray> bytes = files_.readWhole(path, bookmarkexport::kLargest);
   if (!bytes) return Outcome::failed(bytes.error());
   const Result<std::vector<Bookmark>> imported = bookmarkexport::read(*bytes);

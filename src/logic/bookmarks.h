@@ -131,6 +131,8 @@ class Bookmarks : public store::FileBacked {
 
  private:
   Done commit();
+  // Why no change is made while the store is refused: its file, and what is wrong with it.
+  QString unchangeable() const;
 
   FileSystem& files_;
   QMap<QString, Bookmark> marks_;  // by kept name

@@ -86,7 +86,7 @@ Action modeOf(QStringView line, const Places& places) {
 QString refusedMessage(const Exercise& exercise) {
   return QStringLiteral("The path of this exercise is longer than %1 bytes, which the simulator cannot take:\n%2")
       .arg(blocks::kNameMaxPathBytes)
-      .arg(exercise.path);
+      .arg(textrules::isolated(exercise.path));
 }
 
 Passed passToSimulator(blocks::SharedBlocks& blocks, const Exercise& exercise,

@@ -1,6 +1,7 @@
 #include "logic/readersession.h"
 
 #include "logic/readingpages.h"
+#include "logic/textrules.h"
 #include "platform/browser.h"
 #include "platform/logging.h"
 
@@ -92,7 +93,7 @@ void ReaderSession::resume() {
 // ---- Bookmarks -------------------------------------------------------------------------
 
 QString ReaderSession::titleOfShown(const QString& page) const {
-  return record_.titleOf(reading::keptName(page), browser_.title());
+  return textrules::isolated(record_.titleOf(reading::keptName(page), browser_.title()));
 }
 
 void ReaderSession::toggleBookmark() {

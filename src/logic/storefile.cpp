@@ -38,7 +38,7 @@ QByteArray header(QLatin1StringView kind, int version) {
 
 QString atLine(int line, const QString& why) { return QStringLiteral("line %1: %2").arg(line).arg(why); }
 
-Result<std::vector<Record>> records(QByteArrayView bytes, QLatin1StringView kind, int version, bool keepBlank) {
+Result<std::vector<Record>> records(QByteArrayView bytes, QLatin1StringView kind, int version, WrittenBy writtenBy) {
   using Records = Result<std::vector<Record>>;
   const QString expected = QStringLiteral("tavrin %1 %2").arg(kind).arg(version);
   if (bytes.startsWith(kByteOrderMark)) bytes = bytes.sliced(3);
@@ -62,7 +62,13 @@ Result<std::vector<Record>> records(QByteArrayView bytes, QLatin1StringView kind
                                           "format %2 and older)")
                                .arg(found)
                                .arg(version));
+  // The program ends every record it writes, the last one too, and writes a file whole or not
+  // at all: a last line without its end is a record cut in two, not a shorter record.
+  if (writtenBy == WrittenBy::Program && !bytes.endsWith('\n'))
+    return Records::failed(
+        atLine(int(bytes.count('\n')) + 1, QStringLiteral("it ends inside a line: the file was cut short")));
 
+  const bool keepBlank = writtenBy == WrittenBy::Hand;
   std::vector<Record> out;
   out.reserve(size_t(rest.count('\n')) + 1);
   // Each line is decoded on its own; a byte order mark at the start of one is a character of it.

@@ -41,12 +41,22 @@ struct Record {
   QString text;
 };
 
+// Who wrote the lines of a file, and so how they are read.
+enum class WrittenBy {
+  // The program, a whole record a line, each ended: a last line without its end is a file cut
+  // short, and damaged. Blank lines are passed over.
+  Program,
+  // A person, perhaps, in an editor: the last line may lack its end, and blank lines are
+  // records with no text.
+  Hand,
+};
+
 // The records of a file of `kind` that a reader of format `version` can read, or why it cannot:
 // the first line is the kind's header at `version` or before; a UTF-8 byte order mark before it
-// is passed over, and an empty file has no records. Lines end at LF; a CR before it is dropped, a last line without one
-// is still a line, and blank lines are passed over unless `keepBlank` (then they are records with no text). Every line
-// must be UTF-8.
-Result<std::vector<Record>> records(QByteArrayView bytes, QLatin1StringView kind, int version, bool keepBlank = false);
+// is passed over, and an empty file has no records. Lines end at LF, and a CR before it is
+// dropped. Every line must be UTF-8.
+Result<std::vector<Record>> records(QByteArrayView bytes, QLatin1StringView kind, int version,
+                                    WrittenBy writtenBy = WrittenBy::Program);
 
 // A record's fields: the text cut at each TAB, into at most `most` fields (the last one holds
 // the rest).

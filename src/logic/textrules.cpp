@@ -43,6 +43,43 @@ QStringView trimSpaces(QStringView text) { return trim(text); }
 QByteArrayView trimSpaces(QByteArrayView text) { return trim(text); }
 
 std::optional<qint64> wholeNumber(QStringView text) { return whole(text); }
+
+namespace {
+constexpr char16_t kLeftToRightIsolate = 0x2066;
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
+}  // namespace
+
+QString isolated(QStringView outside) {
+  if (outside.isEmpty()) return {};
+  qsizetype open = 0;      // the text's own isolates not yet closed
+  qsizetype unopened = 0;  // closings of the text's with no opening of its own
+  for (const QChar c : outside) {
+    if (c.unicode() >= kLeftToRightIsolate && c.unicode() <= kFirstStrongIsolate)
+      ++open;
+    else if (c.unicode() == kPopDirectionalIsolate && open > 0)
+      --open;
+    else if (c.unicode() == kPopDirectionalIsolate)
+      ++unopened;
+  }
+  QString out;
+  out.reserve(outside.size() + unopened + open + 2);
+  out.fill(QChar(kFirstStrongIsolate), 1 + unopened);
+  out += outside;
+  out += QString(1 + open, QChar(kPopDirectionalIsolate));
+  return out;
+}
+
+QString isolatedToLineEnd(QStringView outside) {
+  return QChar(kFirstStrongIsolate) + outside.toString() + QChar(kPopDirectionalIsolate);
+}
+
+QStringView unisolated(QStringView written) {
+  if (written.size() >= 2 && written.front() == QChar(kFirstStrongIsolate) &&
+      written.back() == QChar(kPopDirectionalIsolate))
+    return written.sliced(1, written.size() - 2);
+  return written;
+}
 std::optional<qint64> wholeNumber(QByteArrayView text) { return whole(text); }
 
 }  // namespace textrules

@@ -2,6 +2,7 @@
 // Small rules of reading text that the data files, the search box, the history log, the
 // shared blocks and the launcher's lines all follow, each written once.
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -20,6 +21,22 @@ QByteArrayView trimSpaces(QByteArrayView text);
 // cannot overflow into range); callers check their own range.
 std::optional<qint64> wholeNumber(QStringView text);
 std::optional<qint64> wholeNumber(QByteArrayView text);
+
+// Text that came from outside the program (a student's note, a page's title, a path given on
+// a command line) as it is shown among the program's own words: isolated in U+2068 FIRST STRONG
+// ISOLATE ... U+2069 POP DIRECTIONAL ISOLATE, so that its direction controls and right-to-left
+// letters stay inside it and it takes its direction from its own first letter. The text's own
+// isolates are balanced: a U+2069 with no opening of its own would close ours, so one more
+// opening goes before the text for each, and a closing after it for each one left open. No
+// text is shown as none.
+QString isolated(QStringView outside);
+// The same for a value that ends its line in a file a person reads: the line's end closes
+// every isolate, so nothing of the file's own can be taken in and no balance is needed; just
+// one U+2068 before and one U+2069 after, which unisolated() takes off again exactly.
+QString isolatedToLineEnd(QStringView outside);
+// A value written by isolatedToLineEnd() as it was before: one U+2068 at the start and one
+// U+2069 at the end taken off; anything else is returned as it is.
+QStringView unisolated(QStringView written);
 
 // FNV-1a: the hash of the open-addressing tables of names and words.
 constexpr std::uint32_t hash(QByteArrayView bytes) {

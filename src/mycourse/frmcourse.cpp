@@ -3,9 +3,11 @@
 #include "layout/design.h"
 #include "layout/fonts.h"
 #include "layout/keypreview.h"
+#include "layout/rowsmodel.h"
 #include "logic/placement.h"
 #include "logic/readersession.h"
 #include "logic/readingpages.h"
+#include "logic/textrules.h"
 #include "platform/logging.h"
 #include "platform/messageboxes.h"
 #include "sidewin/host.h"
@@ -55,11 +57,21 @@ class BookmarksModel : public QAbstractTableModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     const reading::BookmarkRow* r = row(index.row());
-    if (!r || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)) return {};
+    if (!r) return {};
+    // The title and the note are shown isolated, and as plain text in their tool tips; the
+    // editor gets the note as it is kept.
     switch (index.column()) {
-      case Module: return r->module > 0 ? QString::number(r->module) : QString();
-      case Title: return r->title;
-      case Note: return r->note;
+      case Module:
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+        return r->module > 0 ? QString::number(r->module) : QString();
+      case Title:
+      case Note: {
+        const QString& text = index.column() == Title ? r->title : r->note;
+        if (role == Qt::DisplayRole) return textrules::isolated(text);
+        if (role == Qt::ToolTipRole) return outsideTextToolTip(text);
+        if (role == Qt::EditRole && index.column() == Note) return text;
+        return {};
+      }
     }
     return {};
   }
@@ -126,7 +138,7 @@ class ProgressModel : public QAbstractTableModel {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
       case Module: return QString::number(index.row() + 1);
-      case Title: return m.title;
+      case Title: return role == Qt::DisplayRole ? textrules::isolated(m.title) : outsideTextToolTip(m.title);
       case Read: return QStringLiteral("%1 of %2").arg(m.read).arg(m.pages);
     }
     return {};
@@ -319,6 +331,13 @@ void frmCourse::exportBookmarks() {
 }
 
 void frmCourse::importBookmarks() {
+  if (const reading::Bookmarks& kept = host_.session().record().bookmarks(); kept.refused()) {
+    // The fault is the bookmarks' own file: no file to import is worth asking for.
+    tell(QStringLiteral("No bookmarks can be imported: your bookmarks file\n%1\nis kept as it is and not "
+                        "changed this run:\n\n%2.")
+             .arg(kept.path(), kept.refusal()));
+    return;
+  }
   const QString path = services_.askForFile({this, QStringLiteral("Import bookmarks"), documentsFolder(),
                                              QStringLiteral("Text files (*.txt);;All files (*)"), false});
   if (path.isEmpty()) return;

@@ -111,6 +111,9 @@ void SideWindow::openInMainWindow(const QString& page) { openAddressInMainWindow
 void SideWindow::openAddressInMainWindow(const QString& address) {
   handOver(*this, host_.mainWindow(), services_.waitOneSecond);
   host_.navigateWeb1(address);
+  // The main window comes up now, its page loading: waiting for the page's arrival would leave
+  // no window on screen for as long as a slow server takes.
+  host_.mainWindow().show();
   hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "layout/fonts.h"
 #include "layout/keypreview.h"
+#include "logic/textrules.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ PlaceBar::PlaceBar(QWidget* parent) : QWidget(parent) {
 void PlaceBar::offer(const QString& title) {
   offering_ = true;
   goesAway_->stop();
-  lblPlace->setText(QStringLiteral("Continue where you left off: %1").arg(title));
+  lblPlace->setText(QStringLiteral("Continue where you left off: %1").arg(textrules::isolated(title)));
   cmdResume->show();
   show();
   QAccessibleEvent shown(lblPlace, QAccessible::NameChanged);

@@ -15,9 +15,10 @@ class PlaceBar : public QWidget {
  public:
   explicit PlaceBar(QWidget* parent);
 
-  // Offers the place titled `title`; stays until it is closed or the user goes elsewhere.
+  // Offers the place titled `title` (the page's, shown isolated as text from outside); stays until it is closed or the
+  // user goes elsewhere.
   void offer(const QString& title);
-  // Says `text`, and goes by itself after a few seconds.
+  // Says `text` (plain text; the caller isolates words from outside in it), and goes by itself after a few seconds.
   void tell(const QString& text);
   // Hides the bar.
   void close();

@@ -129,7 +129,8 @@ class TestE2EMyCourse : public CourseTest {
     sendKeys(findWindow(QStringLiteral("^Export the bookmarks$")), {QStringLiteral("ctrl+a")});
     type(exported);
     run({QStringLiteral("key"), QStringLiteral("Return")});
-    QVERIFY(waitFor([&] { return readFile(exported).contains("Note: Kirchhoff first"); }));
+    // The student's words go out isolated, as the windows show them.
+    QVERIFY(waitFor([&] { return readFile(exported).contains(u"Note: \u2068Kirchhoff first\u2069"_qs.toUtf8()); }));
     QVERIFY(waitFor([] { return windowTitles().contains(QStringLiteral("Tavrin")); }));  // "2 bookmarks written"
     run({QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(waitFor([] { return activeWindowTitle() == u"Tavrin - My course"; }));

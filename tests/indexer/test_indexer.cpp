@@ -342,7 +342,7 @@ class TestIndexer : public QObject {
   }
 
   // One run names every page it refuses, in course order, and what overflows, then counts
-  // them; a page it cannot read is one of them.
+  // them; a page it does not read is one of them.
   void everyProblemOfAFolderInOneRun() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -354,7 +354,8 @@ class TestIndexer : public QObject {
     QVERIFY(write("qx010002.qx", html("Fine", differentWords(kCapacity + 1))));
     QVERIFY(write("qx010003.qx", html(u"π"_qs, "pi")));
     QVERIFY(write("qxa.qx", html("Start", "ok")));
-    // A file that opens but fails at the first read, whoever runs the test.
+    // A link out of the course, to a file that would open but fail at the first read: refused
+    // unread, whoever runs the test.
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), dir.filePath("qx010004.qx")));
 
     // The words of the refused pages are not counted: the start page's "OK" and 12401 more.
@@ -362,7 +363,7 @@ class TestIndexer : public QObject {
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[0].startsWith(u"qx010001.qx: the title holds \"Ω\""_qs), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(u"qx010003.qx: the title holds \"π\""_qs), qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith("qx010004.qx: cannot read it"), qPrintable(lines[2]));
+    QVERIFY2(lines[2].startsWith("qx010004.qx: a link that leads out of the course folder"), qPrintable(lines[2]));
     QVERIFY2(lines[3].startsWith("12402 different words") && lines[3].endsWith("on qx010002.qx"), qPrintable(lines[3]));
     QCOMPARE(lines[4], "nothing written: 3 of 5 pages refused; too many words for words.qx");
   }

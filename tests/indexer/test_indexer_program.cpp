@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run {
@@ -81,6 +83,18 @@ class TestIndexerProgram : public QObject {
                "tavrin-index: qx010003.qx: the title holds \"Ω\" (U+03A9)",
                "\ntavrin-index: qx010005.qx: the title holds \"≈\" (U+2248)",
                "\ntavrin-index: nothing written: 3 of 5 pages refused\n"};
+    // What is not a regular file of the course is refused by name, unread: a FIFO (which would
+    // block a read), links out of the folder or to nothing, and a page larger than any file
+    // the reader reads (a sparse one, which costs no disk).
+    QTest::newRow("files that are not pages")
+        << "not pages"
+        << QStringList{
+               "tavrin-index: qx010002.qx: it is 268435457 bytes, larger than the largest file the reader "
+               "reads (268435456 bytes)\n",
+               "tavrin-index: qx010003.qx: a link that leads out of the course folder, to /etc/passwd\n",
+               "tavrin-index: qx010004.qx: a link that leads nowhere\n",
+               "tavrin-index: qx010005.qx: a FIFO, not a page\n",
+               "tavrin-index: nothing written: 4 of 6 pages refused\n"};
     QTest::newRow("no pages") << "none" << QStringList{"no course pages"};
     QTest::newRow("no folder") << "missing" << QStringList{"no such folder"};
   }
@@ -102,6 +116,15 @@ class TestIndexerProgram : public QObject {
       QVERIFY(write(pages + "/qx010003.qx", page.arg(u"Ω and A"_qs, "Resistor").toUtf8()));
       QVERIFY(write(pages + "/qx010004.qx", page.arg("Kirchhoff", "Current").toUtf8()));
       QVERIFY(write(pages + "/qx010005.qx", page.arg(u"About ≈ 5 V"_qs, "Voltage").toUtf8()));
+    } else if (course == u"not pages") {
+      QVERIFY(write(pages + "/qx010001.qx", page.arg("Ohm's law", "Resistor").toUtf8()));
+      QFile sparse(pages + "/qx010002.qx");
+      QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize((qint64(256) << 20) + 1));
+      sparse.close();
+      QVERIFY(QFile::link("/etc/passwd", pages + "/qx010003.qx"));
+      QVERIFY(QFile::link(pages + "/gone.qx", pages + "/qx010004.qx"));
+      QCOMPARE(::mkfifo(QFile::encodeName(pages + "/qx010005.qx").constData(), 0600), 0);
+      QVERIFY(QFile::link(pages + "/qx010001.qx", pages + "/qx010006.qx"));  // a page of the folder
     } else if (course == u"none") {
       QVERIFY(write(pages + "/notes.txt", "Not a page"));
       QVERIFY(write(pages + "/mod01a.qx", page.arg("Class page", "Resistor").toUtf8()));

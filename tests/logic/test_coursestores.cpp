@@ -123,8 +123,13 @@ class TestCourseStores : public QObject {
     QTest::addColumn<QString>("records");  // the records' line numbers and texts, or why not
     QTest::newRow("header only") << QByteArray("tavrin pages-read 1\n") << "";
     QTest::newRow("records") << QByteArray("tavrin pages-read 1\na\nb c\n") << "2 a|3 b c";
-    QTest::newRow("CR LF, blank lines, no last line end")
-        << QByteArray("tavrin pages-read 1\r\n\r\na\r\n\nb") << "3 a|5 b";
+    QTest::newRow("CR LF, blank lines") << QByteArray("tavrin pages-read 1\r\n\r\na\r\n\nb\r\n") << "3 a|5 b";
+    // Every line written ends, the last one too: a last line without its end was cut short.
+    QTest::newRow("a last record cut short")
+        << QByteArray("tavrin pages-read 1\na\nqx010002.q") << "line 3: it ends inside a line: the file was cut short";
+    QTest::newRow("a last record cut before its CR LF")
+        << QByteArray("tavrin pages-read 1\r\na\r\nb\r") << "line 3: it ends inside a line";
+    QTest::newRow("a header cut short") << QByteArray("tavrin pages-read 1") << "line 1: it ends inside a line";
     QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBFtavrin pages-read 1\nx\n") << "2 x";
     QTest::newRow("UTF-8") << QByteArray("tavrin pages-read 1\ncaf\xc3\xa9\n") << QString::fromUtf16(u"2 caf\u00e9");
     QTest::newRow("an older format") << QByteArray("tavrin pages-read 0001\na\n") << "2 a";
@@ -382,6 +387,11 @@ class TestCourseStores : public QObject {
     QTest::newRow("pages read: a pipe") << "pagesread.txt" << QByteArray("<pipe>") << "it is not a regular file";
     QTest::newRow("bookmarks: not UTF-8") << "bookmarks.txt" << QByteArray("tavrin bookmarks 1\nqx030001.qx\tnot\xff\n")
                                           << "line 2: it is not UTF-8 text";
+    QTest::newRow("bookmarks: cut in its last record")
+        << "bookmarks.txt" << QByteArray("tavrin bookmarks 1\nqx010001.qx\t\t\nqx010002.q")
+        << "line 3: it ends inside a line: the file was cut short";
+    QTest::newRow("place: cut in its record")
+        << "place.txt" << QByteArray("tavrin place 1\nqx070012.qx\t10") << "line 2: it ends inside a line";
     QTest::newRow("bookmarks: not ours") << "bookmarks.txt" << QByteArray("<html>bookmarks</html>\n")
                                          << "it does not begin with the line \"tavrin bookmarks 1\"";
   }
@@ -476,6 +486,8 @@ class TestCourseStores : public QObject {
     QVERIFY(b.toggle(u"bare.qx"));
     QVERIFY(b.setNote(u"qx030002.qx", QString::fromUtf16(u"Q = CV \u2014 caf\u00e9 \U0001F600")));
     QVERIFY(b.setNote(u"extra.qx", QStringLiteral("Note: with a colon")));
+    // Direction controls, a closing of no opening among them: kept, and isolated in the export.
+    QVERIFY(b.setNote(u"qx070012.qx", QString::fromUtf16(u"\u202Egnirts\u2069 a")));
     const std::vector<BookmarkRow> rows = b.rows(c->catalogue());
     const QString exported = dir.filePath(QStringLiteral("my bookmarks.txt"));
     QVERIFY(b.exportTo(exported, c->catalogue(), kBase));
@@ -487,24 +499,24 @@ class TestCourseStores : public QObject {
                                                     "bookmarked once.\n"
                                                     "\n"
                                                     "Module: 3\n"
-                                                    "Title: Charge\n"
+                                                    "Title: \u2068Charge\u2069\n"
                                                     "Page: http://127.0.0.1:8642/qx_cbt/qx2/qx030002.qx\n"
-                                                    "Note: Q = CV \u2014 caf\u00e9 \U0001F600\n"
+                                                    "Note: \u2068Q = CV \u2014 caf\u00e9 \U0001F600\u2069\n"
                                                     "\n"
                                                     "Module: 7\n"
-                                                    "Title: Ohm's law in practice\n"
+                                                    "Title: \u2068Ohm's law in practice\u2069\n"
                                                     "Page: http://127.0.0.1:8642/qx_cbt/qx2/qx070012.qx\n"
-                                                    "Note:\n"
+                                                    "Note: \u2068\u202Egnirts\u2069 a\u2069\n"
                                                     "\n"
                                                     "Module: none\n"
-                                                    "Title: bare.qx\n"
+                                                    "Title: \u2068bare.qx\u2069\n"
                                                     "Page: http://127.0.0.1:8642/qx_cbt/qx2/bare.qx\n"
                                                     "Note:\n"
                                                     "\n"
                                                     "Module: none\n"
-                                                    "Title: Extra: reading\n"
+                                                    "Title: \u2068Extra: reading\u2069\n"
                                                     "Page: http://127.0.0.1:8642/qx_cbt/qx2/extra.qx\n"
-                                                    "Note: Note: with a colon\n")
+                                                    "Note: \u2068Note: with a colon\u2069\n")
                                      .toUtf8());
     QCOMPARE(modeOf(exported), mode_t(0600));
 
@@ -602,6 +614,25 @@ class TestCourseStores : public QObject {
     QVERIFY(!merged);
     QVERIFY2(merged.error().contains(why), qPrintable(merged.error()));
     QCOMPARE(c->bookmarks().size(), 1);
+  }
+
+  // Into bookmarks whose own file is refused nothing is imported, and the reason names that
+  // file and its fault, not the export, which is sound.
+  void anImportIntoARefusedStoreNamesTheStore() {
+    QVERIFY(QDir().mkpath(userDir));
+    const QString store = path("bookmarks.txt");
+    QVERIFY(writeFile(store, "tavrin bookmarks 2\nqx030002.qx\t\t\n"));
+    const QString exported = dir.filePath(QStringLiteral("export.txt"));
+    QVERIFY(writeFile(exported, "tavrin bookmarks-export 1\n\nPage: qx030003.qx\nNote: n\n"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bookmarks.txt is kept as it is"));
+    auto c = companion();
+    const Result<Bookmarks::Merged> merged = c->bookmarks().importFrom(exported);
+    QVERIFY(!merged);
+    QVERIFY2(
+        merged.error().contains(store) && merged.error().contains("written by a newer version of Tavrin (format 2"),
+        qPrintable(merged.error()));
+    QVERIFY2(!merged.error().contains(exported), qPrintable(merged.error()));
+    QCOMPARE(readFile(store), QByteArray("tavrin bookmarks 2\nqx030002.qx\t\t\n"));
   }
 
   // A change that cannot be written stays, is said once, and is written with the next change.

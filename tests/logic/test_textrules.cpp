@@ -92,6 +92,40 @@ class TestTextRules : public QObject {
   }
 
   // FNV-1a's published values: the tables' hash must stay the same function.
+  // Text from outside among the program's words: whatever direction controls it holds, the
+  // isolate opened before it is the one closed at its end, and the text is there as it was.
+  void isolated_data() {
+    QTest::addColumn<QString>("outside");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain words") << u"Ohm's law"_qs << u"\u2068Ohm's law\u2069"_qs;
+    QTest::newRow("an override kept inside") << u"\u202Eevil\u202C!"_qs << u"\u2068\u202Eevil\u202C!\u2069"_qs;
+    QTest::newRow("an override never ended") << u"\u202Dabc"_qs << u"\u2068\u202Dabc\u2069"_qs;
+    QTest::newRow("a closing of no opening") << u"a\u2069\u202Eb"_qs << u"\u2068\u2068a\u2069\u202Eb\u2069"_qs;
+    QTest::newRow("isolates left open") << u"\u2067a\u2066b"_qs << u"\u2068\u2067a\u2066b\u2069\u2069\u2069"_qs;
+    QTest::newRow("balanced isolates") << u"\u2067a\u2069b"_qs << u"\u2068\u2067a\u2069b\u2069"_qs;
+    QTest::newRow("empty") << QString() << QString();
+  }
+  void isolated() {
+    QFETCH(QString, outside);
+    QFETCH(QString, shown);
+    const QString got = textrules::isolated(outside);
+    QCOMPARE(got, shown);
+    // Isolates pair as the bidirectional algorithm pairs them: the first one stays open to the
+    // last character, so the words after it are outside.
+    int open = 0;
+    for (qsizetype i = 0; i < got.size(); ++i) {
+      const char16_t c = got[i].unicode();
+      if (c >= 0x2066 && c <= 0x2068) ++open;
+      if (c == 0x2069 && open > 0) --open;
+      QVERIFY2(open > 0 || i == got.size() - 1, qPrintable(QStringLiteral("closed at %1").arg(i)));
+    }
+    QCOMPARE(open, 0);
+    // In a file, where the line's end closes it, the value is wrapped once and read back whole.
+    const QString written = textrules::isolatedToLineEnd(outside);
+    QCOMPARE(written, QChar(0x2068) + outside + QChar(0x2069));
+    QCOMPARE(textrules::unisolated(written).toString(), outside);
+  }
+
   void hash() {
     QCOMPARE(textrules::hash(""), 0x811C9DC5u);
     QCOMPARE(textrules::hash("a"), 0xE40C292Cu);

@@ -3,17 +3,22 @@
 #include "layout/keypreview.h"
 #include "logic/bookmarks.h"
 #include "logic/readingplace.h"
+#include "logic/textrules.h"
 #include "mycourse/frmcourse.h"
 #include "support/files.h"
 #include "support/readeronfakes.h"
 #include "viewer/pagearea.h"
 #include "viewer/placebar.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -28,6 +33,30 @@ const QByteArray kFiles =
     "5\tqx030004.qx\tModule 3 \x96 Summary\r\n"
     "6\tqx070012.qx\tModule 7 \x96 Capacitors\r\n";
 
+// A title or note as the windows show text from outside: isolated.
+QString shown(const QString& outside) { return QChar(0x2068) + outside + QChar(0x2069); }
+
+// The tool tip the view shows for the cell at `index`, hovered: its label, or null.
+QLabel* hoverToolTip(QTreeView* list, const QModelIndex& index) {
+  QToolTip::hideText();
+  const QPoint at = list->visualRect(index).center();
+  QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &hover);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == u"qtooltip_label" && w->isVisible()) return qobject_cast<QLabel*>(w);
+  return nullptr;
+}
+
+// What a label shows to the eye: its text as Qt reads it for its format.
+QString seenIn(const QLabel& label) {
+  const bool rich =
+      label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+  if (!rich) return label.text();
+  QTextDocument document;
+  document.setHtml(label.text());
+  return document.toPlainText();
+}
+
 QStringList column(QTreeView* list, int col) {
   QStringList out;
   for (int r = 0; r < list->model()->rowCount(); ++r) out << list->model()->index(r, col).data().toString();
@@ -41,8 +70,8 @@ class TestMyCourse : public QObject, ReaderOnFakes {
   QTemporaryDir dir;
   QString userDir() const { return dir.filePath("appdata/Vendrel/TavrinLab/"); }
 
-  frmQX& start() {
-    startReader(dir.filePath("appdata"), dataFilesIn(dir.path(), kFiles, "OHM\t2\t\r\n"));
+  frmQX& start(const QByteArray& files = kFiles) {
+    startReader(dir.filePath("appdata"), dataFilesIn(dir.path(), files, "OHM\t2\t\r\n"));
     return *form;
   }
   // `page` arrives; a module's entry page leads on to its class page, which arrives too.
@@ -80,7 +109,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     PlaceBar& bar = w.pageArea().placeBar();
     QVERIFY(bar.isVisibleTo(&w) && bar.offering());
     QCOMPARE(bar.text()->text(),
-             QStringLiteral("Continue where you left off: Module 3 \u2013 Current in a series circuit"));
+             "Continue where you left off: " + shown(u"Module 3 \u2013 Current in a series circuit"_qs));
     QCOMPARE(bar.resumeButton()->text(), QStringLiteral("&Resume"));
     fake->browser->calls.clear();
     bar.resumeButton()->click();
@@ -129,12 +158,12 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QCOMPARE(press(w, keys::kD, keys::kCtrl), 0);
     PlaceBar& bar = w.pageArea().placeBar();
     // Said once it is in the file.
-    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Bookmarked: Module 7 \u2013 Capacitors"));
+    QTRY_COMPARE(bar.text()->text(), "Bookmarked: " + shown(u"Module 7 \u2013 Capacitors"_qs));
     QVERIFY(readFile(userDir() + "bookmarks.txt").contains("qx070012.qx"));
     QVERIFY(!bar.offering() && !bar.resumeButton()->isVisibleTo(&w));
     QVERIFY(w.session().record().bookmarks().contains(u"qx070012.qx"));
     press(w, keys::kD, keys::kCtrl);
-    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Bookmark taken away: Module 7 \u2013 Capacitors"));
+    QTRY_COMPARE(bar.text()->text(), "Bookmark taken away: " + shown(u"Module 7 \u2013 Capacitors"_qs));
     QVERIFY(!w.session().record().bookmarks().contains(u"qx070012.qx"));
     arrive("qxd.qx");
     press(w, keys::kD, keys::kCtrl);
@@ -153,7 +182,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QVERIFY(course.isVisible());
     QCOMPARE(course.windowTitle(), QStringLiteral("Tavrin - My course"));
     QCOMPARE(column(course.bookmarks(), 1),
-             (QStringList{"Module 3 \u2013 Series circuits", "Module 7 \u2013 Capacitors"}));
+             (QStringList{shown(u"Module 3 \u2013 Series circuits"_qs), shown(u"Module 7 \u2013 Capacitors"_qs)}));
     QCOMPARE(column(course.bookmarks(), 0), (QStringList{"3", "7"}));
     QCOMPARE(course.modules()->model()->rowCount(), 24);
     QCOMPARE(course.modules()->model()->index(2, 2).data().toString(), QStringLiteral("2 of 4"));
@@ -167,6 +196,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QCOMPARE(key, 0);
     QCOMPARE(fake->browser->calls, QStringList{"navigate " + kBase + "qx030002.qx"});  // the first not read
     QVERIFY(!course.isVisible());
+    QVERIFY(w.isVisible());  // at once, with its page loading: never no window at all
 
     w.sideWindows().activated(*w.sideWindows().window(SideWindowKind::Course));
     openCourse(w);
@@ -191,7 +221,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     const QModelIndex note = list->model()->index(0, 2);
     QVERIFY(list->model()->flags(note) & Qt::ItemIsEditable);
     QVERIFY(list->model()->setData(note, QStringLiteral("Check the\nseries rule."), Qt::EditRole));
-    QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("Check the series rule."));
+    QCOMPARE(list->model()->index(0, 2).data().toString(), shown("Check the series rule."));
     // F2 opens the note in an editor; Esc there puts the edit away and the window stays.
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
@@ -201,13 +231,13 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QTest::keyClicks(editor, QStringLiteral("not kept"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(course.isVisible());
-    QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("Check the series rule."));
+    QCOMPARE(list->model()->index(0, 2).data().toString(), shown("Check the series rule."));
 
     const QString exported = dir.filePath("exported.txt");
     fake->fileAnswer = exported;
     course.exportBookmarks();
     QVERIFY(fake->fileQuestions.back().saving);
-    QVERIFY(readFile(exported).contains("Note: Check the series rule."));
+    QVERIFY(readFile(exported).contains(("Note: " + shown("Check the series rule.")).toUtf8()));
 
     list->setFocus();
     for (int i = 0; i < 2; ++i) {
@@ -220,8 +250,9 @@ class TestMyCourse : public QObject, ReaderOnFakes {
 
     course.importBookmarks();
     QVERIFY(!fake->fileQuestions.back().saving);
-    QCOMPARE(column(list, 2), (QStringList{"Check the series rule.", ""}));
-    QCOMPARE(column(list, 1), (QStringList{"Module 3 \u2013 Series circuits", "Module 7 \u2013 Capacitors"}));
+    QCOMPARE(column(list, 2), (QStringList{shown("Check the series rule."), ""}));
+    QCOMPARE(column(list, 1),
+             (QStringList{shown(u"Module 3 \u2013 Series circuits"_qs), shown(u"Module 7 \u2013 Capacitors"_qs)}));
     QVERIFY(fake->messages.asked.back().text.startsWith(QStringLiteral("2 bookmarks added")));
   }
 
@@ -284,20 +315,92 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     fake->files.canWrite = false;
     press(w, keys::kD, keys::kCtrl);
     PlaceBar& bar = w.pageArea().placeBar();
-    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Not saved: Module 7 \u2013 Capacitors is bookmarked only until "
-                                                    "Tavrin closes (Permission denied)."));
+    QTRY_COMPARE(bar.text()->text(), "Not saved: " + shown(u"Module 7 \u2013 Capacitors"_qs) +
+                                         " is bookmarked only until Tavrin closes (Permission denied).");
     QTRY_COMPARE(fake->messages.asked.size(), boxesBefore + 1);
     QVERIFY(fake->messages.asked.back().text.startsWith(
         QStringLiteral("Your bookmarks cannot be saved: Permission denied.")));
     press(w, keys::kD, keys::kCtrl);
-    QTRY_VERIFY(bar.text()->text().startsWith(QStringLiteral("Not saved: the bookmark on Module 7")));
+    QTRY_VERIFY(bar.text()->text().startsWith("Not saved: the bookmark on " + shown(u"Module 7 \u2013 Capacitors"_qs)));
     QCOMPARE(fake->messages.asked.size(), boxesBefore + 1);  // said once
     QVERIFY(!QFile::exists(userDir() + "bookmarks.txt"));
 
     fake->files.canWrite = true;
     press(w, keys::kD, keys::kCtrl);
-    QTRY_COMPARE(bar.text()->text(), QStringLiteral("Bookmarked: Module 7 \u2013 Capacitors"));
+    QTRY_COMPARE(bar.text()->text(), "Bookmarked: " + shown(u"Module 7 \u2013 Capacitors"_qs));
     QVERIFY(readFile(userDir() + "bookmarks.txt").contains("qx070012.qx"));
+  }
+
+  // A student's note and a page's own title are shown as the words they are, isolated, in the
+  // list, its tool tips and the place bar: never read as HTML (an image of any size, any
+  // local picture), and their direction controls kept inside them. The files keep them as
+  // they were.
+  void outsideWordsAreShownAsPlainText_data() {
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("images") << "<img src=/x width=20000 height=20000>"
+                            << "<b>Bold</b><img src=/usr/share/pixmaps/debian-logo.png>";
+    QTest::newRow("escaped markup") << "&lt;b&gt;not bold&lt;/b&gt; & so on"
+                                    << "&lt;b&gt;Title&lt;img src=x width=9000&gt;";
+    QTest::newRow("direction controls") << u"\u202Egnirts a"_qs << u"a\u2069\u202Eb"_qs;
+  }
+  void outsideWordsAreShownAsPlainText() {
+    QFETCH(QString, note);
+    QFETCH(QString, title);
+    QVERIFY(QDir().mkpath(userDir()));
+    const QByteArray bookmarks = "tavrin bookmarks 1\nextra.qx\t" + note.toUtf8() + '\t' + title.toUtf8() + '\n';
+    QVERIFY(writeFile(userDir() + "bookmarks.txt", bookmarks));
+    QVERIFY(writeFile(userDir() + "place.txt", "tavrin place 1\nextra.qx\t0\t0\t" + title.toUtf8() + '\n'));
+    // The course's own titles come from outside too: module 9 begins with a page titled so.
+    const QByteArray markup = "<img src=/x width=20000 height=20000>";
+    frmQX& w = start(kFiles + "7\tqx090001.qx\t" + markup + "\r\n");
+    arrive("qxd.qx");
+
+    const QLabel& place = *w.pageArea().placeBar().text();
+    QCOMPARE(place.textFormat(), Qt::PlainText);
+    QCOMPARE(place.text(), "Continue where you left off: " + textrules::isolated(title));
+
+    frmCourse& course = openCourse(w);
+    QCOMPARE(course.bookmarks()->model()->rowCount(), 1);
+    struct Cell {
+      QTreeView* list;
+      int row, column;
+      QString words;
+    };
+    for (const Cell& c : {Cell{course.bookmarks(), 0, 1, title}, Cell{course.bookmarks(), 0, 2, note},
+                          Cell{course.modules(), 8, 1, QString::fromLatin1(markup)}}) {
+      QTreeView* list = c.list;
+      const QString& words = c.words;
+      const QModelIndex cell = list->model()->index(c.row, c.column);
+      QCOMPARE(cell.data().toString(), textrules::isolated(words));
+      const QLabel* tip = hoverToolTip(list, cell);
+      QVERIFY2(tip, qPrintable(QStringLiteral("no tool tip for %1").arg(words)));
+      QCOMPARE(seenIn(*tip), textrules::isolated(words));
+      QVERIFY2(tip->sizeHint().width() < 1500 && tip->sizeHint().height() < 500,
+               qPrintable(
+                   QStringLiteral("a tool tip of %1 x %2").arg(tip->sizeHint().width()).arg(tip->sizeHint().height())));
+      QToolTip::hideText();
+    }
+    QCOMPARE(course.bookmarks()->model()->index(0, 2).data(Qt::EditRole).toString(), note);  // edited as kept
+    w.session().end();
+    QCOMPARE(readFile(userDir() + "bookmarks.txt"), bookmarks);
+  }
+
+  // Importing into bookmarks whose own file cannot be used names that file and its fault, and
+  // asks for no file to import.
+  void anImportIntoARefusedStoreNamesTheStore() {
+    QVERIFY(QDir().mkpath(userDir()));
+    QVERIFY(writeFile(userDir() + "bookmarks.txt", "tavrin bookmarks 2\n"));
+    frmQX& w = start();
+    arrive("qx070012.qx");
+    frmCourse& course = openCourse(w);
+    const size_t questions = fake->fileQuestions.size();
+    fake->fileAnswer = dir.filePath("exported.txt");
+    course.importBookmarks();
+    QCOMPARE(fake->fileQuestions.size(), questions);
+    const QString said = fake->messages.asked.back().text;
+    QVERIFY2(said.contains(userDir() + "bookmarks.txt") && said.contains("written by a newer version"),
+             qPrintable(said));
   }
 
   // A file of the student's that cannot be used is said once and left as it is.

@@ -18,6 +18,7 @@ struct Seen {
   QRect frame;
   QString text;
   QString title;
+  Qt::TextFormat format = Qt::AutoText;
 };
 
 // Answers the next modal box with `button` once it is on screen, noting where it was.
@@ -25,7 +26,7 @@ void answerWhenShown(Seen& seen, QMessageBox::StandardButton button) {
   QTimer::singleShot(0, [&seen, button] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return answerWhenShown(seen, button);
-    seen = {box->frameGeometry(), box->text(), box->windowTitle()};
+    seen = {box->frameGeometry(), box->text(), box->windowTitle(), box->textFormat()};
     box->button(button)->click();
   });
 }
@@ -124,6 +125,20 @@ class TestQtMessageBoxes : public QObject {
     QVERIFY(seen.frame.top() < owner.top());
     QVERIFY(qAbs(seen.frame.center().x() - owner.center().x()) <= 1);
     QVERIFY(qAbs(seen.frame.center().y() - owner.center().y()) <= 1);
+  }
+
+  // A message names things from outside (a path, a page), which may look like HTML: it is
+  // shown as the words it is, never as markup with its images.
+  void theTextIsPlainText() {
+    QtMessageBoxes boxes;
+    Seen seen;
+    answerWhenShown(seen, QMessageBox::Ok);
+    const QString text = QStringLiteral("No bookmarks were taken from\n<img src=/x width=20000 height=20000>.txt");
+    boxes.ask({text, QStringLiteral("Tavrin"), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::None, &owner_});
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.text, text);
+    QVERIFY2(seen.frame.width() < 2000 && seen.frame.height() < 2000,
+             qPrintable(QStringLiteral("%1 x %2").arg(seen.frame.width()).arg(seen.frame.height())));
   }
 
   void relativeToTheDesktop() {

@@ -27,7 +27,8 @@ QString rulesText() {
   return QStringLiteral(
              "Pages:\n"
              "  The pages are the files directly in <pages> whose names end in \".qx\", read as\n"
-             "  UTF-8, or as Windows-1252 when they are not valid UTF-8. Left out, as the reader\n"
+             "  UTF-8, or as Windows-1252 when they are not valid UTF-8. A page is a regular file,\n"
+             "  or a link to one within <pages>, of at most %3 bytes. Left out, as the reader\n"
              "  never shows them as pages of their own: the layout variants modMML.qx, objMML.qx,\n"
              "  revMML.qx, qxpracL.qx, qxsummL.qx, qxtechL.qx and qxtvidL.qx (the reader picks the\n"
              "  variant for the screen itself); the trigger pages search.qx, index.qx and hist.qx;\n"
@@ -58,9 +59,12 @@ QString rulesText() {
              "  more than %2 pages to number, or more than %2 different words; a page\n"
              "  name or title with a character that Windows-1252 cannot write; a page name\n"
              "  that holds a TAB or a line break; a folder without pages; a page that cannot\n"
-             "  be read.\n")
+             "  be read; a page larger than %3 bytes (the largest file the reader reads),\n"
+             "  refused unread; a page that is not a regular file (a FIFO, a device, a socket),\n"
+             "  never opened; a link that leads out of <pages>, or nowhere.\n")
       .arg(stop)
-      .arg(kCapacity);
+      .arg(kCapacity)
+      .arg(search::kLargestFile);
 }
 
 }  // namespace indexer
