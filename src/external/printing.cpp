@@ -1,5 +1,6 @@
 #include "external/printing.h"
 
+#include "layout/documentsfolder.h"
 #include "platform/logging.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace printing {
@@ -73,10 +73,8 @@ Done WindowPrintTarget::printPageWithDialog() {
     // No printer here: the dialog offers a PDF file, named after the page.
     QString name = QFileInfo(QUrl(browser_.locationUrl()).path()).completeBaseName();
     if (name.isEmpty()) name = QStringLiteral("Tavrin");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+    printer.setOutputFileName(QDir(documentsFolder()).filePath(name + QStringLiteral(".pdf")));
   }
   QPrintDialog dialog(&printer, dialogParent_);
   if (dialog.exec() != QDialog::Accepted) return {};

@@ -1,6 +1,7 @@
 #include "mycourse/frmcourse.h"
 
 #include "layout/design.h"
+#include "layout/documentsfolder.h"
 #include "layout/fonts.h"
 #include "layout/keypreview.h"
 #include "layout/rowsmodel.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -310,13 +310,6 @@ void frmCourse::removeBookmark() {
   if (rows > 0) lbBookmarks->setCurrentIndex(bookmarkRows_->index(std::min(current, rows - 1), 0));
 }
 
-namespace {
-// Where an export is offered to go and an import looked for first.
-QString documentsFolder() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return folder.isEmpty() ? QDir::homePath() : folder;
-}
-}  // namespace
 
 void frmCourse::exportBookmarks() {
   const QString path = services_.askForFile({this, QStringLiteral("Export the bookmarks"),

@@ -9,7 +9,7 @@
 #include <utility>
 
 template <typename T, typename E = QString>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)) {}  // implicit, as a value converts to optional
   static Result failed(E reason) {
@@ -38,7 +38,7 @@ class Result {
 };
 
 template <typename E>
-class Result<void, E> {
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;  // done
   static Result failed(E reason) {
