@@ -74,7 +74,7 @@ void frmPopup::showPicture(const QString& address, int width, int height) {
     width = scaled(width);
     height = scaled(height);
   }
-  Web2->navigate(address_);
+  Web2->showPicture(address_);
   const QPoint at = platform_.pointer ? platform_.pointer().value_or(Platform::Pointer{}).position : QPoint();
   const QRect outer = popup::geometry(width, height, at, platform_.screenPixels());
   Web2->widget()->resize(outer.size() - QSize(2 * kBorder, 2 * kBorder));
@@ -100,7 +100,7 @@ void frmPopup::paintEvent(QPaintEvent*) {
 void frmPopup::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Coming to the front again shows the picture afresh.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !address_.isEmpty()) Web2->navigate(address_);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !address_.isEmpty()) Web2->showPicture(address_);
 }
 
 void frmPopup::end() {

@@ -72,7 +72,7 @@ class Reader {
   void start(const QStringList& arguments = {});
   QProcess& process() { return process_; }
   QString userDir() const;
-  QString configDir() const;   // XDG_CONFIG_HOME of its copies
+  QString configDir() const;     // XDG_CONFIG_HOME of its copies
   QString settingsFile() const;  // the settings its copies keep (the zoom)
   // Puts the settings file in place before a copy starts; false when it cannot be written.
   bool writeSettings(const QByteArray& ini);
@@ -133,6 +133,19 @@ QString windowName(const QString& window);
 QRect outerRect(const QString& window);
 // What the window shows, as the screen has it.
 QImage windowImage(const QString& window);
+// The first window of process `pid` to come on screen (within `timeout`), and what it showed
+// from the moment it came: taken again and again, a few milliseconds apart, for `span`, on a
+// connection of the harness's own (a tool started for each look would miss the first
+// frames). A picture is kept only when it differs from the one before.
+struct Frame {
+  qint64 ms;  // since the window came on screen
+  QImage image;
+};
+struct WindowFrames {
+  QString window;  // "" when none came
+  QList<Frame> frames;
+};
+WindowFrames framesFromMap(qint64 pid, std::chrono::milliseconds span, std::chrono::milliseconds timeout);
 // Whether the window shows more than one flat colour in `area` (of its own coordinates):
 // text or a picture has been drawn there.
 bool drawnIn(const QString& window, const QRect& area);
