@@ -47,10 +47,10 @@ frmPopup::frmPopup(Platform& platform, std::function<void()> endQX)
 }
 
 bool frmPopup::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == this) end();
-  }
+  // A widget is told by its flags: the engine's own objects get events as they are destroyed.
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+    end();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -46,9 +46,10 @@ std::pair<int, int> KeyPreview::codeOf(const QKeyEvent& key) {
 }
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget) return false;
+  // Whether it is a widget is asked of its flags, not its class: the engine sends events to
+  // its own objects while they are being destroyed, when their class can no longer be asked.
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
   QWidget* window = widget->window();
   const auto found = windows_.constFind(window);
   if (found == windows_.cend()) return false;

@@ -246,6 +246,31 @@ CourseServer::~CourseServer() {
   if (!process_.waitForFinished(3000)) process_.kill();
 }
 
+PagesServer::PagesServer(std::function<QByteArray(const QString& path)> page) : page_(std::move(page)) {
+  server_.listen(QHostAddress::LocalHost);
+  QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        QByteArray& head = heads_[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n")) return;
+        const QString path = QString::fromLatin1(head.split(' ').value(1));
+        heads_.remove(socket);
+        requests << path;
+        const QByteArray body = page_(path);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+      });
+    }
+  });
+}
+
+QString PagesServer::base() const {
+  return QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(server_.serverPort());
+}
+
 Reader::Reader(const QString& courseBase) : env_(QProcessEnvironment::systemEnvironment()) {
   env_.insert(QStringLiteral("TAVRIN_COURSE_BASE"), courseBase);
   env_.insert(QStringLiteral("APPDATA"), home_.path() + QStringLiteral("/appdata"));

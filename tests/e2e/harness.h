@@ -1,6 +1,7 @@
 #pragma once
 // The real program against the sample course: a loopback course server, reader
 // processes with their own folders, and the X windows they show.
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -8,6 +9,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +50,20 @@ class CourseServer {
   QString accessLog_;       // where nginx logs the requests
   QStringList requests_;
   QByteArray pendingLog_;
+};
+
+// A course server on loopback with pages of its own: `page(path)` is the body of each, sent
+// as HTML.
+class PagesServer {
+ public:
+  explicit PagesServer(std::function<QByteArray(const QString& path)> page);
+  QString base() const;  // ends in "qx2/"
+  QStringList requests;  // paths asked for, oldest first
+
+ private:
+  std::function<QByteArray(const QString&)> page_;
+  QTcpServer server_;
+  QHash<QTcpSocket*, QByteArray> heads_;
 };
 
 // A test class whose tests run over the sample course: one server for all of them, started
