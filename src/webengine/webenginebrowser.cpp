@@ -414,8 +414,18 @@ void WebEngineBrowser::markWords(const QStringList& words, const QString& foldFr
 
 void WebEngineBrowser::onNavigationRequested(QWebEngineNavigationRequest& request) {
   using Type = QWebEngineNavigationRequest::NavigationType;
-  if (!request.isMainFrame()) return;
   const QUrl address = request.url();
+  if (!request.isMainFrame()) {
+    // A frame of a course page shows the course too. A frame's empty or inline document
+    // (about:blank, about:srcdoc) takes the origin of the page it sits in.
+    if (pagerecovery::onCourse(address, courseBase_) || address == QUrl(QStringLiteral("about:blank")) ||
+        address == QUrl(QStringLiteral("about:srcdoc")))
+      return;
+    request.reject();
+    qCWarning(lcBrowser).noquote() << QStringLiteral("a frame of %1 asked for %2, off the course: not shown")
+                                          .arg(view_->url().toString(), address.toString());
+    return;
+  }
   const Type type = request.navigationType();
   if (type == Type::RedirectNavigation) {
     if (pagerecovery::onCourse(address, courseBase_)) return;  // the same load goes on
