@@ -106,8 +106,8 @@ class TestE2ESmoke : public QObject {
   }
 
   // Each end of a page renderer takes the page display's parts down in the reader's process:
-  // a renderer killed (the page comes back on a new one), and a page that puts up message
-  // after message, whose renderer the reader ends itself.
+  // a page that puts up message after message, whose renderer the reader ends itself, and a
+  // renderer killed (the page comes back on a new one).
   void theEndsOfThePageDisplay() {
     PagesServer course([](const QString& path) -> QByteArray {
       if (path.endsWith(u"/trap.qx"))
@@ -125,14 +125,6 @@ class TestE2ESmoke : public QObject {
     QVERIFY(!main.isEmpty());
     const qint64 pid = reader->process().processId();
 
-    QList<qint64> renderers;
-    E2E_TRY_VERIFY((renderers = pageRenderers(pid)).size() == 1, 60000);
-    const qsizetype asked = course.requests.size();
-    ::kill(static_cast<pid_t>(renderers.front()), SIGKILL);
-    E2E_TRY_VERIFY(course.requests.size() > asked, 120000);  // the page again, on a new renderer
-    E2E_TRY_VERIFY(pageRenderers(pid).size() == 1 && pageRenderers(pid) != renderers, 120000);
-    QVERIFY(running());
-
     sendKeys(main, {QStringLiteral("Next")});
     // Each message is put away as soon as it shows, until the reader holds them back.
     QVERIFY(waitUntil([&] { return !findWindow(QStringLiteral("Alert")).isEmpty(); }, std::chrono::seconds(120)));
@@ -143,6 +135,17 @@ class TestE2ESmoke : public QObject {
     }
     const QSize size = windowSize(main);  // a spot near the corner, away from the page's link
     E2E_TRY_VERIFY(pageText(main, {size.width() - 40, size.height() - 40}).contains(u"kept asking"), 120000);
+    QVERIFY(running());
+
+    // The contents, and its renderer killed.
+    sendKeys(main, {QStringLiteral("alt+c")});
+    E2E_TRY_VERIFY(reader->history().count('\n') == 2, 120000);
+    QList<qint64> renderers;
+    E2E_TRY_VERIFY((renderers = pageRenderers(pid)).size() == 1, 60000);
+    const qsizetype asked = course.requests.size();
+    ::kill(static_cast<pid_t>(renderers.front()), SIGKILL);
+    E2E_TRY_VERIFY(course.requests.size() > asked, 120000);  // the page again, on a new renderer
+    E2E_TRY_VERIFY(pageRenderers(pid).size() == 1 && pageRenderers(pid) != renderers, 120000);
     QVERIFY(running());
     quit(main);
   }
