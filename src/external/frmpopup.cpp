@@ -47,10 +47,10 @@ frmPopup::frmPopup(Platform& platform, std::function<void()> endQX)
 }
 
 bool frmPopup::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->window() == this) end();
-  }
+  // A widget is told by its flags: the engine's own objects get events as they are destroyed.
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+    end();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -74,7 +74,7 @@ void frmPopup::showPicture(const QString& address, int width, int height) {
     width = scaled(width);
     height = scaled(height);
   }
-  Web2->navigate(address_);
+  Web2->showPicture(address_);
   const QPoint at = platform_.pointer ? platform_.pointer().value_or(Platform::Pointer{}).position : QPoint();
   const QRect outer = popup::geometry(width, height, at, platform_.screenPixels());
   Web2->widget()->resize(outer.size() - QSize(2 * kBorder, 2 * kBorder));
@@ -100,7 +100,7 @@ void frmPopup::paintEvent(QPaintEvent*) {
 void frmPopup::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Coming to the front again shows the picture afresh.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !address_.isEmpty()) Web2->navigate(address_);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !address_.isEmpty()) Web2->showPicture(address_);
 }
 
 void frmPopup::end() {

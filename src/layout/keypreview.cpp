@@ -5,6 +5,8 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <optional>
+
 void KeyPreview::attach(QWidget* window, KeyDown keyDown, KeyPress keyPress) {
   static KeyPreview* preview = [] {
     auto* p = new KeyPreview;
@@ -47,24 +49,23 @@ std::pair<int, int> KeyPreview::codeOf(const QKeyEvent& key) {
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget) return false;
-  QWidget* window = widget->window();
-  const auto found = windows_.constFind(window);
-  if (found == windows_.cend()) return false;
-  // A copy: a handler may make a window of its own, which joins the table.
-  const Handlers handlers = *found;
-  // A key the focused control ignores travels on to its parents; see it once, first.
-  QWidget* focus = window->focusWidget();
-  if (focus ? widget != focus : widget != window) return false;
-
+  // A key a control ignores travels on to its parents: it is seen once, first, on its way to
+  // the control that has its window's focus (the window itself when none has). `watched` is
+  // compared, never asked: the engine sends keys to its own objects while they are being
+  // destroyed, when nothing may be asked of them.
+  std::optional<Handlers> handlers;  // a copy: a handler may make a window of its own, which joins the table
+  for (auto it = windows_.cbegin(); it != windows_.cend() && !handlers; ++it) {
+    const QWidget* focus = it.key()->focusWidget();
+    if (watched == (focus ? focus : it.key())) handlers = it.value();
+  }
+  if (!handlers) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   auto [code, shift] = codeOf(*key);
-  handlers.keyDown(code, shift);
+  handlers->keyDown(code, shift);
   if (code == 0) return true;
-  if (key->text().size() == 1 && handlers.keyPress) {
+  if (key->text().size() == 1 && handlers->keyPress) {
     int character = key->text()[0].unicode();
-    handlers.keyPress(character);
+    handlers->keyPress(character);
     if (character == 0) return true;
   }
   return false;

@@ -39,6 +39,9 @@ class Browser : public QObject {
   virtual void scrollTo(int y) = 0;
 
   virtual void navigate(const QString& url) = 0;
+  // Shows the picture at `url` alone, on white from the first moment, at the top-left
+  // corner, shrunk to the view when it is larger.
+  virtual void showPicture(const QString& url) = 0;
   virtual bool canGoBack() const = 0;
   virtual void goBack() = 0;
 

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -285,6 +286,27 @@ void WebEngineBrowser::navigate(const QString& url) {
   view_->load(address);
 }
 
+void WebEngineBrowser::showPicture(const QString& url) {
+  const QUrl address(url);
+  if (!pagerecovery::onCourse(address, courseBase_)) {
+    qCWarning(lcBrowser).noquote() << "not a picture of the course, not shown:" << url;
+    return;
+  }
+  // Opened as a document of its own, a picture lies on the dark ground of the engine's
+  // picture viewer until it has all come and a script can whiten it. In a page of the
+  // program's own it is on white from the first frame. The page takes the picture's address
+  // (the course's origin), and its image is placed and shrunk as the picture viewer did.
+  const QString name = QFileInfo(address.path()).fileName();
+  const QString page = QStringLiteral(
+                           "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title><style>"
+                           "html,body{margin:0;background:#fff}img{display:block;max-width:100vw;max-height:100vh}"
+                           "</style></head><body><img src=\"%2\" alt=\"%1\"></body></html>")
+                           .arg(name.toHtmlEscaped(), QString::fromLatin1(address.toEncoded()).toHtmlEscaped());
+  userNavigates();
+  dialogs_.reset();
+  view_->setHtml(page, address);
+}
+
 bool WebEngineBrowser::canGoBack() const { return view_->history()->canGoBack(); }
 
 void WebEngineBrowser::goBack() {
@@ -392,8 +414,18 @@ void WebEngineBrowser::markWords(const QStringList& words, const QString& foldFr
 
 void WebEngineBrowser::onNavigationRequested(QWebEngineNavigationRequest& request) {
   using Type = QWebEngineNavigationRequest::NavigationType;
-  if (!request.isMainFrame()) return;
   const QUrl address = request.url();
+  if (!request.isMainFrame()) {
+    // A frame of a course page shows the course too. A frame's empty or inline document
+    // (about:blank, about:srcdoc) takes the origin of the page it sits in.
+    if (pagerecovery::onCourse(address, courseBase_) || address == QUrl(QStringLiteral("about:blank")) ||
+        address == QUrl(QStringLiteral("about:srcdoc")))
+      return;
+    request.reject();
+    qCWarning(lcBrowser).noquote() << QStringLiteral("a frame of %1 asked for %2, off the course: not shown")
+                                          .arg(view_->url().toString(), address.toString());
+    return;
+  }
   const Type type = request.navigationType();
   if (type == Type::RedirectNavigation) {
     if (pagerecovery::onCourse(address, courseBase_)) return;  // the same load goes on

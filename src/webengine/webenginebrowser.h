@@ -50,6 +50,7 @@ class WebEngineBrowser : public Browser {
   int pageHeight() const override { return pageHeight_; }
   void scrollTo(int y) override;
   void navigate(const QString& url) override;
+  void showPicture(const QString& url) override;
   bool canGoBack() const override;
   void goBack() override;
   Result<int> printStatus() const override;

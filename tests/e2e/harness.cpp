@@ -18,8 +18,11 @@
 
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace e2e {
 
@@ -243,6 +246,31 @@ CourseServer::~CourseServer() {
   if (!process_.waitForFinished(3000)) process_.kill();
 }
 
+PagesServer::PagesServer(std::function<QByteArray(const QString& path)> page) : page_(std::move(page)) {
+  server_.listen(QHostAddress::LocalHost);
+  QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        QByteArray& head = heads_[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n")) return;
+        const QString path = QString::fromLatin1(head.split(' ').value(1));
+        heads_.remove(socket);
+        requests << path;
+        const QByteArray body = page_(path);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+      });
+    }
+  });
+}
+
+QString PagesServer::base() const {
+  return QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(server_.serverPort());
+}
+
 Reader::Reader(const QString& courseBase) : env_(QProcessEnvironment::systemEnvironment()) {
   env_.insert(QStringLiteral("TAVRIN_COURSE_BASE"), courseBase);
   env_.insert(QStringLiteral("APPDATA"), home_.path() + QStringLiteral("/appdata"));
@@ -382,6 +410,111 @@ QRect outerRect(const QString& window) {
 }
 
 QImage windowImage(const QString& window) { return importImage({QStringLiteral("-window"), window}); }
+
+namespace {
+
+// A connection of the harness's own to the X server.
+class XConnection {
+ public:
+  XConnection() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~XConnection() { xcb_disconnect(c_); }
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+  bool ok() const { return xcb_connection_has_error(c_) == 0; }
+  xcb_connection_t* get() const { return c_; }
+  xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+  xcb_atom_t atom(const char* name) const {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  }
+
+ private:
+  xcb_connection_t* c_;
+};
+
+template <typename T>
+using XReply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The viewable window of process `pid`: a top-level window, or one inside a window manager's
+// frames. Each level of the tree is asked in one round trip.
+xcb_window_t viewableWindowOf(const XConnection& x, xcb_atom_t pidAtom, qint64 pid) {
+  xcb_connection_t* c = x.get();
+  QList<xcb_window_t> level{x.root()};
+  for (int depth = 0; depth < 3 && !level.isEmpty(); ++depth) {
+    QList<xcb_query_tree_cookie_t> trees;
+    for (const xcb_window_t window : level) trees << xcb_query_tree(c, window);
+    QList<xcb_window_t> children;
+    for (const xcb_query_tree_cookie_t cookie : trees) {
+      XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr), &std::free);
+      if (!tree) continue;
+      const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+      for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) children << ids[i];
+    }
+    QList<xcb_get_window_attributes_cookie_t> attributes;
+    QList<xcb_get_property_cookie_t> pids;
+    for (const xcb_window_t window : children) {
+      attributes << xcb_get_window_attributes(c, window);
+      pids << xcb_get_property(c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
+    }
+    level.clear();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+      XReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attributes[i], nullptr),
+                                                  &std::free);
+      XReply<xcb_get_property_reply_t> p(xcb_get_property_reply(c, pids[i], nullptr), &std::free);
+      if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+      if (p && xcb_get_property_value_length(p.get()) == 4 &&
+          *static_cast<const quint32*>(xcb_get_property_value(p.get())) == quint32(pid))
+        return children[i];
+      level << children[i];
+    }
+  }
+  return xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// What `window` shows now; a null image when it cannot be had (it went off the screen).
+QImage windowContents(const XConnection& x, xcb_window_t window) {
+  xcb_connection_t* c = x.get();
+  XReply<xcb_get_geometry_reply_t> shape(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+  if (!shape || shape->width == 0 || shape->height == 0) return {};
+  XReply<xcb_get_image_reply_t> got(
+      xcb_get_image_reply(
+          c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, shape->width, shape->height, ~0U), nullptr),
+      &std::free);
+  // Depth 24 and 32 come as 32 bits a pixel, rows unpadded beyond that.
+  if (!got || (got->depth != 24 && got->depth != 32) ||
+      xcb_get_image_data_length(got.get()) != int(shape->width) * shape->height * 4)
+    return {};
+  return QImage(xcb_get_image_data(got.get()), shape->width, shape->height, shape->width * 4, QImage::Format_RGB32)
+      .copy();
+}
+
+}  // namespace
+
+WindowFrames framesFromMap(qint64 pid, std::chrono::milliseconds span, std::chrono::milliseconds timeout) {
+  WindowFrames result;
+  const XConnection x;
+  if (!x.ok()) return result;
+  const xcb_atom_t pidAtom = x.atom("_NET_WM_PID");
+  QElapsedTimer clock;
+  clock.start();
+  xcb_window_t window = XCB_WINDOW_NONE;
+  while ((window = viewableWindowOf(x, pidAtom, pid)) == XCB_WINDOW_NONE) {
+    if (clock.elapsed() >= timeout.count()) return result;
+    QCoreApplication::processEvents();  // the test's own processes are read meanwhile
+    ::usleep(2000);
+  }
+  result.window = QString::number(window);
+  clock.start();
+  while (clock.elapsed() < span.count()) {
+    const qint64 at = clock.elapsed();
+    QImage image = windowContents(x, window);
+    if (!image.isNull() && (result.frames.isEmpty() || result.frames.last().image != image))
+      result.frames << Frame{at, std::move(image)};
+    ::usleep(2000);
+  }
+  return result;
+}
 
 double pixelsThatDiffer(const QImage& a, const QImage& b) {
   if (a.size() != b.size() || a.isNull()) return 1.0;

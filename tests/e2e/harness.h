@@ -1,6 +1,7 @@
 #pragma once
 // The real program against the sample course: a loopback course server, reader
 // processes with their own folders, and the X windows they show.
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -8,6 +9,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +52,20 @@ class CourseServer {
   QByteArray pendingLog_;
 };
 
+// A course server on loopback with pages of its own: `page(path)` is the body of each, sent
+// as HTML.
+class PagesServer {
+ public:
+  explicit PagesServer(std::function<QByteArray(const QString& path)> page);
+  QString base() const;  // ends in "qx2/"
+  QStringList requests;  // paths asked for, oldest first
+
+ private:
+  std::function<QByteArray(const QString&)> page_;
+  QTcpServer server_;
+  QHash<QTcpSocket*, QByteArray> heads_;
+};
+
 // A test class whose tests run over the sample course: one server for all of them, started
 // before the first and stopped after the last. A class with more to set up declares its own
 // initTestCase and calls startCourse() first.
@@ -72,7 +89,7 @@ class Reader {
   void start(const QStringList& arguments = {});
   QProcess& process() { return process_; }
   QString userDir() const;
-  QString configDir() const;   // XDG_CONFIG_HOME of its copies
+  QString configDir() const;     // XDG_CONFIG_HOME of its copies
   QString settingsFile() const;  // the settings its copies keep (the zoom)
   // Puts the settings file in place before a copy starts; false when it cannot be written.
   bool writeSettings(const QByteArray& ini);
@@ -133,6 +150,19 @@ QString windowName(const QString& window);
 QRect outerRect(const QString& window);
 // What the window shows, as the screen has it.
 QImage windowImage(const QString& window);
+// The first window of process `pid` to come on screen (within `timeout`), and what it showed
+// from the moment it came: taken again and again, a few milliseconds apart, for `span`, on a
+// connection of the harness's own (a tool started for each look would miss the first
+// frames). A picture is kept only when it differs from the one before.
+struct Frame {
+  qint64 ms;  // since the window came on screen
+  QImage image;
+};
+struct WindowFrames {
+  QString window;  // "" when none came
+  QList<Frame> frames;
+};
+WindowFrames framesFromMap(qint64 pid, std::chrono::milliseconds span, std::chrono::milliseconds timeout);
 // Whether the window shows more than one flat colour in `area` (of its own coordinates):
 // text or a picture has been drawn there.
 bool drawnIn(const QString& window, const QRect& area);

@@ -25,6 +25,34 @@ void installStandIn(const QString& programFiles, const QString& report) {
   script.setPermissions(script.permissions() | QFile::ExeOwner);
 }
 
+// The popup's own thin black border around the whole picture.
+bool hasBorder(const QImage& image) {
+  const QRgb black = qRgb(0, 0, 0);
+  for (int x = 0; x < image.width(); ++x)
+    if (image.pixel(x, 0) != black || image.pixel(x, image.height() - 1) != black) return false;
+  for (int y = 0; y < image.height(); ++y)
+    if (image.pixel(0, y) != black || image.pixel(image.width() - 1, y) != black) return false;
+  // Not a window still all black, as the X server makes it before the first drawing.
+  return image.pixel(1, image.height() / 2) != black || image.pixel(image.width() - 2, image.height() / 2) != black;
+}
+
+bool onlyWhite(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return false;
+  return true;
+}
+
+// The ground of the engine's picture viewer, around a picture opened as a document of its own.
+constexpr QRgb kViewerGround = 0xff0e0e0e;
+
+bool holds(const QImage& image, QRgb colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) return true;
+  return false;
+}
+
 QString readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -169,8 +197,30 @@ class TestE2ELaunchers : public QObject {
     movePointer({screen.width() - 1, screen.height() - 1});
     auto copy = launch({QStringLiteral("/POPJPG=c23/pic2301.jpg"), QStringLiteral("/W:200"), QStringLiteral("/H:150")},
                        {}, true);
-    QString popup;
-    E2E_TRY_VERIFY(!(popup = windowOf(copy->processId())).isEmpty(), 20000);
+    // Every frame from the moment the window is on screen: the picture on white, never the
+    // dark ground of the engine's own picture viewer (#0e0e0e), whole or as bars beside the
+    // picture. The 400 x 300 picture is shrunk to the page's 168 pixels of height, 224 across,
+    // so the 20 pixels at the right inside the border are the page's ground. Frames before the
+    // window's first drawing (its thin black border) hold what the X server had there.
+    const WindowFrames frames =
+        framesFromMap(copy->processId(), std::chrono::milliseconds(600), std::chrono::seconds(20));
+    const QString popup = frames.window;
+    QVERIFY(!popup.isEmpty());
+    int drawn = 0;
+    for (const Frame& frame : frames.frames) {
+      const QImage& image = frame.image;
+      QCOMPARE(image.size(), QSize(246, 170));
+      if (!hasBorder(image)) {
+        QVERIFY2(drawn == 0, qPrintable(QStringLiteral("at %1 ms the border is gone").arg(frame.ms)));
+        continue;
+      }
+      ++drawn;
+      const QString at = QStringLiteral("at %1 ms after the window came").arg(frame.ms);
+      QVERIFY2(onlyWhite(image, QRect(226, 1, 19, 168)), qPrintable(at + QStringLiteral(": no white at the right")));
+      QVERIFY2(!holds(image, kViewerGround), qPrintable(at + QStringLiteral(": the picture viewer's dark ground")));
+    }
+    QVERIFY2(drawn > 0, "the window drew nothing");
+    E2E_TRY_VERIFY(drawnIn(popup, QRect(1, 1, 224, 168)), 10000);  // and the picture came
     E2E_TRY_VERIFY(server->requests().contains(QStringLiteral("/qx_cbt/qx2/c23/pic2301.jpg")), 10000);
     // No caption bar and a name no search for the reader matches; the whole window, frame
     // and all, 200 twips (13 px) short of the screen's edges; the picture on white.

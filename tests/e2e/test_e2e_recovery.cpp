@@ -46,38 +46,6 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-// A course server on loopback with pages of its own: `page(path)` is the body of each.
-class PagesServer {
- public:
-  explicit PagesServer(std::function<QByteArray(const QString& path)> page) : page_(std::move(page)) {
-    server_.listen(QHostAddress::LocalHost);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-          QByteArray& head = heads_[socket];
-          head += socket->readAll();
-          if (!head.contains("\r\n\r\n")) return;
-          const QString path = QString::fromLatin1(head.split(' ').value(1));
-          heads_.remove(socket);
-          requests << path;
-          const QByteArray body = page_(path);
-          socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
-                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
-          socket->disconnectFromHost();
-        });
-      }
-    });
-  }
-  QString base() const { return QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(server_.serverPort()); }
-  QStringList requests;
-
- private:
-  std::function<QByteArray(const QString&)> page_;
-  QTcpServer server_;
-  QHash<QTcpSocket*, QByteArray> heads_;
-};
-
 // In a child about to become the reader: new user namespaces are refused to it and to all
 // it starts, as a container's seccomp profile or a sysctl refuses them.
 void refuseUserNamespaces() {

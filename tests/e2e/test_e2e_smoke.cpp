@@ -1,12 +1,14 @@
 // The real program as built, through one short session a student has: the first page, a
 // search and a page opened from it, the history window and a page opened from there, a page
-// turn, and quit. Built with the sanitizers (preset asan), this is the run that holds the
-// windows, the module of engines and the glue between them to AddressSanitizer's and
-// UndefinedBehaviorSanitizer's default checks: a fault in them ends the reader, and the test
-// fails.
+// turn, and quit; and through the ends of its page display: a renderer killed, and a page
+// that puts up one message after another stopped. Built with the sanitizers (preset asan), this is the run that holds
+// the windows, the module of engines and the glue between them to AddressSanitizer's and UndefinedBehaviorSanitizer's
+// default checks: a fault in them ends the reader, and the test fails.
 #include "e2e/harness.h"
 
 #include <QTest>
+
+#include <csignal>
 
 using namespace e2e;
 
@@ -27,6 +29,19 @@ class TestE2ESmoke : public QObject {
     return window;
   }
   bool running() { return reader->process().state() == QProcess::Running; }
+  // Quit, answered Yes: the program ends itself, and the sanitizers said nothing.
+  void quit(const QString& main) {
+    sendKeys(main, {QStringLiteral("alt+q")});
+    const QString question = shown(QStringLiteral("^Quit Tavrin\\?$"));
+    QVERIFY(!question.isEmpty());
+    sendKeys(question, {QStringLiteral("alt+y")});
+    QVERIFY(ended(reader->process(), 60000));
+    QCOMPARE(reader->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader->process().exitCode(), 0);
+    const QByteArray output = reader->output();
+    QVERIFY2(!output.contains("runtime error:"), "UndefinedBehaviorSanitizer reported on the reader");
+    QVERIFY2(!output.contains("is not listed in asan.supp"), "AddressSanitizer reported on the reader");
+  }
 
  private slots:
   void initTestCase() {
@@ -85,19 +100,54 @@ class TestE2ESmoke : public QObject {
     E2E_TRY_COMPARE(reader->history(), found + start + record("qx010001.qx"), 60000);
     QVERIFY(running());
 
-    // Quit, answered Yes: the program ends itself.
     main = shown(QStringLiteral("^Tavrin - Module 1$"));
     QVERIFY(!main.isEmpty());
-    sendKeys(main, {QStringLiteral("alt+q")});
-    const QString question = shown(QStringLiteral("^Quit Tavrin\\?$"));
-    QVERIFY(!question.isEmpty());
-    sendKeys(question, {QStringLiteral("alt+y")});
-    QVERIFY(ended(reader->process(), 60000));
-    QCOMPARE(reader->process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(reader->process().exitCode(), 0);
-    const QByteArray output = reader->output();
-    QVERIFY2(!output.contains("runtime error:"), "UndefinedBehaviorSanitizer reported on the reader");
-    QVERIFY2(!output.contains("is not listed in asan.supp"), "AddressSanitizer reported on the reader");
+    quit(main);
+  }
+
+  // Each end of a page renderer takes the page display's parts down in the reader's process:
+  // a page that puts up message after message, whose renderer the reader ends itself, and a
+  // renderer killed (the page comes back on a new one).
+  void theEndsOfThePageDisplay() {
+    PagesServer course([](const QString& path) -> QByteArray {
+      if (path.endsWith(u"/trap.qx"))
+        return "<html><head><title>Trap</title></head><body><p>A trap.</p>"
+               "<script>for (var n = 1; ; ++n) alert('Message ' + n);</script>";
+      // >> follows a start page's third link.
+      return "<html><head><title>Page</title></head><body><p><a href='a.qx'>a</a> <a href='b.qx'>b</a> "
+             "<a href='trap.qx'>on</a> <a href='d.qx'>d</a> <a href='e.qx'>e</a> <a href='f.qx'>f</a></p>";
+    });
+    reader = std::make_unique<Reader>(course.base());
+    reader->start();
+    E2E_TRY_VERIFY(!reader->history().isEmpty() || !running(), 120000);
+    QVERIFY(running());
+    const QString main = shown(QStringLiteral("^Tavrin$"));
+    QVERIFY(!main.isEmpty());
+    const qint64 pid = reader->process().processId();
+
+    sendKeys(main, {QStringLiteral("Next")});
+    // Each message is put away as soon as it shows, until the reader holds them back.
+    QVERIFY(waitUntil([&] { return !findWindow(QStringLiteral("Alert")).isEmpty(); }, std::chrono::seconds(120)));
+    for (QString message; waitUntil([&] { return !(message = findWindow(QStringLiteral("Alert"))).isEmpty(); },
+                                    std::chrono::seconds(10));) {
+      sendKeys(message, {QStringLiteral("Return")});
+      QVERIFY(waitUntil([&] { return findWindow(QStringLiteral("Alert")) != message; }, std::chrono::seconds(30)));
+    }
+    const QSize size = windowSize(main);  // a spot near the corner, away from the page's link
+    E2E_TRY_VERIFY(pageText(main, {size.width() - 40, size.height() - 40}).contains(u"kept asking"), 120000);
+    QVERIFY(running());
+
+    // The contents, and its renderer killed.
+    sendKeys(main, {QStringLiteral("alt+c")});
+    E2E_TRY_VERIFY(reader->history().count('\n') == 2, 120000);
+    QList<qint64> renderers;
+    E2E_TRY_VERIFY((renderers = pageRenderers(pid)).size() == 1, 60000);
+    const qsizetype asked = course.requests.size();
+    ::kill(static_cast<pid_t>(renderers.front()), SIGKILL);
+    E2E_TRY_VERIFY(course.requests.size() > asked, 120000);  // the page again, on a new renderer
+    E2E_TRY_VERIFY(pageRenderers(pid).size() == 1 && pageRenderers(pid) != renderers, 120000);
+    QVERIFY(running());
+    quit(main);
   }
 };
 

@@ -41,6 +41,7 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 
 // A course server on loopback that misbehaves on purpose. Under /qx_cbt/qx2/:
 //   page.qx, next.qx  small pages; page.qx links to another host and to the program's resources
+//   framed.qx         a page with frames: of the other host, of away.qx and of next.qx
 //   silent.qx         takes the request and says nothing
 //   late.qx           answers after two seconds
 //   trickle.qx        sends the start of a page and then nothing more
@@ -87,6 +88,12 @@ class RogueServer : public QObject {
                  "elsewhere.qx'>Elsewhere</a></p>"
                  "<p><a href='qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png'>Resources</a></p>"
                  "<p><a href='next.qx'>Next</a></p></body></html>");
+    else if (name == u"framed.qx")
+      answer(socket, "200 OK",
+             "<html><head><title>Framed</title></head><body><p>A page with frames.</p>"
+             "<iframe src='" +
+                 elsewhere().toLatin1() + "framed.qx'></iframe><iframe src='away.qx'></iframe>" +
+                 "<iframe src='next.qx'></iframe></body></html>");
     else if (name == u"next.qx" || name == u"late.qx")
       QTimer::singleShot(name == u"late.qx" ? 2000 : 0, socket,
                          [this, socket] { answer(socket, "200 OK", "<p>Another page of the course.</p>"); });
@@ -379,6 +386,27 @@ class TestWebEngineBrowser : public QObject {
     QCOMPARE(rogue.otherRequests, QStringList());
     QCOMPARE(desktop.opened.size(), 1);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  }
+
+  // The frames of a course page show the course's own origin too: a frame of another host,
+  // or one a redirect leads there, asks nothing of it; a frame of the course loads.
+  void framesOfAPageStayOnTheCourseOrigin() {
+    RogueServer rogue;
+    RogueBrowser view(rogue.base());
+    QSignalSpy complete(view.browser, &Browser::documentComplete);
+    view.browser->navigate(rogue.base() + "framed.qx");
+    QVERIFY(complete.wait(10000));
+    QVERIFY(view.browser->loadSucceeded());
+    QCOMPARE(view.browser->locationUrl(), rogue.base() + "framed.qx");
+    QVERIFY(waitUntil(
+        [&] {
+          return rogue.requests.contains(QStringLiteral("/qx_cbt/qx2/next.qx")) &&
+                 rogue.requests.contains(QStringLiteral("/qx_cbt/qx2/away.qx"));
+        },
+        10000));
+    QTest::qWait(1000);  // time for anything asked of the other host to come
+    QCOMPARE(rogue.otherRequests, QStringList());
+    QCOMPARE(complete.count(), 1);
   }
 
   void aMissingPageOrServerIsReportedAsFailed() {

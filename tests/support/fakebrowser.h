@@ -30,6 +30,7 @@ class FakeBrowser : public Browser {
   int pageHeight() const override { return height; }
   void scrollTo(int y) override { calls << QStringLiteral("scroll %1").arg(y); }
   void navigate(const QString& url) override { calls << QStringLiteral("navigate ") + url; }
+  void showPicture(const QString& url) override { calls << QStringLiteral("picture ") + url; }
   bool canGoBack() const override { return backwards; }
   void goBack() override { calls << QStringLiteral("back"); }
   Result<int> printStatus() const override { return kPrintSupported | kPrintEnabled; }
@@ -70,5 +71,5 @@ class FakeBrowser : public Browser {
   bool backwards = true;  // there is a page to go back to
   double zoom = 1.0;
   QStringList fold;   // the last marks' foldFrom and foldTo
-  QStringList calls;  // "navigate <url>", "back", "find <text>[ backward]", "mark <words>", in order
+  QStringList calls;  // "navigate <url>", "picture <url>", "back", "find <text>[ backward]", "mark <words>", in order
 };
