@@ -137,6 +137,11 @@ void SideWindow::Form_KeyDown(int& key, int& shift) {
   }
 }
 
+void SideWindow::Form_KeyPress(int& character) {
+  if (character == keys::kEscape && editingAnItem()) return;
+  CommandWindow::Form_KeyPress(character);
+}
+
 // A list's item being edited (a bookmark's note) has the keyboard in an editor on the list's
 // viewport; Esc there puts the edit away.
 bool SideWindow::editingAnItem() const {

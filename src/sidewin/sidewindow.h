@@ -41,6 +41,8 @@ class SideWindow : public CommandWindow {
   void cmdCalc_Click();
   void cmdSecn_Click() { cmdHelp_Click(); }
   void Form_KeyDown(int& keyCode, int& shift) override;
+  // Esc in an item's editor is the editor's: it puts the edit away.
+  void Form_KeyPress(int& character) override;
   // Esc: the main window comes back in this one's place, on the page it shows; no page is
   // loaded.
   void backToMainWindow();
