@@ -154,6 +154,7 @@ bool SideWindow::editingAnItem() const {
 void SideWindow::backToMainWindow() {
   QWidget& main = host_.mainWindow();
   handOver(*this, main, services_.waitOneSecond);
+  host_.backToPageRead();
   main.show();
   main.raise();
   main.activateWindow();
