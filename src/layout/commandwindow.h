@@ -30,7 +30,7 @@ class CommandWindow : public QWidget {
   // Keys, seen before the control that has the focus: each window first lets the shared
   // keys have theirs (takeSharedKeys), then handles its own.
   virtual void Form_KeyDown(int& keyCode, int& shift) = 0;
-  void Form_KeyPress(int& character);  // Escape puts the help away, and goes no further
+  virtual void Form_KeyPress(int& character);  // Escape puts the help away, and goes no further
 
   virtual void cmdPrev_Click() = 0;
   virtual void cmdNext_Click() = 0;

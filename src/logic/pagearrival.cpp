@@ -37,11 +37,35 @@ void PageArrival::back() {
 
 void PageArrival::stepBack() { browser_.goBack(); }
 
+namespace {
+bool opensASideWindow(pages::Arrival arrival) {
+  return arrival == pages::Arrival::SearchTrigger || arrival == pages::Arrival::IndexTrigger ||
+         arrival == pages::Arrival::HistTrigger;
+}
+}  // namespace
+
+bool PageArrival::onTriggerPage() const {
+  const std::optional<QStringView> name = pages::pageNameOf(browser_.locationUrl());
+  return name && opensASideWindow(pages::dispatch(*name));
+}
+
+void PageArrival::leaveTriggerPages() {
+  if (!onTriggerPage()) return;  // a window without a trigger page left the page read on show
+  if (!browser_.canGoBack()) {
+    // Nothing was read before it: the start page takes its place.
+    navigate(fileLocn_ + pages::startPage(effects_.screenClass()));
+    return;
+  }
+  leavingTriggers_ = true;
+  browser_.goBack();
+}
+
 // ---- Arrival --------------------------------------------------------------------------
 
 void PageArrival::documentComplete() {
   // Words to mark belong to the page the search opened, or to the class page it leads on to.
   const QStringList marks = std::exchange(marksOnArrival_, {});
+  backToPageRead_ = std::exchange(leavingTriggers_, false);
   const QString location = browser_.locationUrl();
   const std::optional<QStringView> name = pages::pageNameOf(location);
   if (!browser_.loadSucceeded() && !(name && pages::setsOffWithoutThePage(pages::dispatch(*name))))
@@ -66,7 +90,12 @@ void PageArrival::documentComplete() {
       break;
     case Arrival::SearchTrigger:
     case Arrival::IndexTrigger:
-    case Arrival::HistTrigger: effects_.openSideWindow(kind); break;
+    case Arrival::HistTrigger:
+      if (backToPageRead_)
+        leaveTriggerPages();  // one side window opened another: step over its trigger too
+      else
+        effects_.openSideWindow(kind);
+      break;
     case Arrival::StartPage:
     case Arrival::Ordinary:
       takeNavigationLinks();
@@ -113,6 +142,7 @@ void PageArrival::takeNavigationLinks() {
 }
 
 void PageArrival::recordPage() {
+  if (backToPageRead_) return;  // recorded when it was read
   // A log that cannot be written is not worth interrupting the user for: the log says why.
   history_.append(state_.CurrentPage);
 }

@@ -61,6 +61,12 @@ class PageArrival : public QObject {
   void contents();  // the start page, or from it the contents page, of the class
   void back();      // a step back, marked so that an entry page is stepped over too
   void stepBack();  // a plain step back, as the side windows take it
+  // Back to the page read before the side windows opened: the trigger pages the browser holds
+  // are stepped back over without opening their windows again, and the page they lead back to
+  // is not recorded again (it was when it was read).
+  void leaveTriggerPages();
+  // The page on show is a trigger page, only a side window's way in.
+  bool onTriggerPage() const;
   void previous() { navigate(state_.PrevLink); }
   void next() { navigate(state_.NextLink); }
   void section() { navigate(state_.SecnLink); }
@@ -78,6 +84,8 @@ class PageArrival : public QObject {
   void showMarks(const QStringList& words);
 
   Browser& browser_;
+  bool leavingTriggers_ = false;  // from leaveTriggerPages() to the next arrival
+  bool backToPageRead_ = false;   // that arrival: the browser stepped back from a trigger page
   const QString fileLocn_;
   HistoryLog history_;
   const Effects effects_;

@@ -28,6 +28,9 @@ class SideWindowHost {
   // spells them, upper-cased); any other arrival first forgets them.
   virtual void markOnArrival(const QStringList& words) = 0;
   virtual void goBackWeb1() = 0;  // a plain step back, not marked as the Back command
+  // Esc in a side window: the main browser goes back over the trigger pages that opened side
+  // windows, to the page read before them; nothing is recorded.
+  virtual void backToPageRead() = 0;
   virtual void AskQuit(QWidget* reference) = 0;
   // Print and Calc of a side window: `help` is its own help picture, the page the main
   // browser's.

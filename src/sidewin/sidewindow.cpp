@@ -137,6 +137,11 @@ void SideWindow::Form_KeyDown(int& key, int& shift) {
   }
 }
 
+void SideWindow::Form_KeyPress(int& character) {
+  if (character == keys::kEscape && editingAnItem()) return;
+  CommandWindow::Form_KeyPress(character);
+}
+
 // A list's item being edited (a bookmark's note) has the keyboard in an editor on the list's
 // viewport; Esc there puts the edit away.
 bool SideWindow::editingAnItem() const {
@@ -149,6 +154,7 @@ bool SideWindow::editingAnItem() const {
 void SideWindow::backToMainWindow() {
   QWidget& main = host_.mainWindow();
   handOver(*this, main, services_.waitOneSecond);
+  host_.backToPageRead();
   main.show();
   main.raise();
   main.activateWindow();

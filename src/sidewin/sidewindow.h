@@ -41,8 +41,10 @@ class SideWindow : public CommandWindow {
   void cmdCalc_Click();
   void cmdSecn_Click() { cmdHelp_Click(); }
   void Form_KeyDown(int& keyCode, int& shift) override;
-  // Esc: the main window comes back in this one's place, on the page it shows; no page is
-  // loaded.
+  // Esc in an item's editor is the editor's: it puts the edit away.
+  void Form_KeyPress(int& character) override;
+  // Esc: the main window comes back in this one's place, on the page read before the side
+  // windows opened: the trigger pages are stepped back over, not left on show.
   void backToMainWindow();
   bool editingAnItem() const;
 

@@ -293,6 +293,8 @@ void frmQX::Form_Resize() {
 }
 
 void frmQX::reloadForClass() {
+  // A trigger page loaded again would open its side window again, unasked.
+  if (pages().onTriggerPage()) return;
   pages().navigate(classaddress::addressForClass(Web1->locationUrl(), setup_.FileLocn, ScreenSize));
 }
 

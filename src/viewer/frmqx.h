@@ -63,6 +63,7 @@ class frmQX : public CommandWindow, public SideWindowHost {
   void navigateWeb1(const QString& url) override { pages().navigate(url); }
   void markOnArrival(const QStringList& words) override { pages().markOnArrival(words); }
   void goBackWeb1() override { pages().stepBack(); }
+  void backToPageRead() override { pages().leaveTriggerPages(); }
   void printFrom(QLabel* help, QWidget* window) override;
   void startCalculator(QWidget* window) override;
   bool returnWindowKey(int keyCode, int shift) override;

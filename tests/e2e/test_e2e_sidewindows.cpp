@@ -1,5 +1,5 @@
 // The real reader's side windows on the served sample course: the index handing a word
-// to the search, the history reopening a page, the bar's Back and the quit question.
+// to the search, the history reopening a page, the bar's Back, Esc and the quit question.
 #include "e2e/harness.h"
 #include "logic/datafiles.h"
 #include "logic/pagenames.h"
@@ -92,6 +92,24 @@ class TestE2ESideWindows : public CourseTest {
     sendKeys(history, {QStringLiteral("alt+b")});
     QTRY_VERIFY_WITH_TIMEOUT(!onlyWindow(QStringLiteral("Tavrin")).isEmpty(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(reader.history(), visited + start + start, 20000);
+  }
+
+  // Esc from the search brings the main window back on the page read before it, titled by
+  // it again, and records nothing: the trigger page that opened the search is stepped back over.
+  void escapeFromTheSearchShowsThePageReadBefore() {
+    Reader reader(server->base());
+    reader.start();
+    const QByteArray start = record(startPage());
+    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start, 30000);
+    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("Next")});
+    const QByteArray read = start + record("qx010001.qx");
+    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), read, 20000);
+    sendKeys(waitForWindow(QStringLiteral("^Tavrin - Module 1$")), {QStringLiteral("alt+s")});
+    const QString search = onlyWindow(QStringLiteral("Tavrin - Search"));
+    QVERIFY(!search.isEmpty());
+    sendKeys(search, {QStringLiteral("Escape")});
+    QVERIFY(!onlyWindow(QStringLiteral("Tavrin - Module 1")).isEmpty());
+    QCOMPARE(reader.history(), read);
   }
 
   void quitFromASideWindow() {

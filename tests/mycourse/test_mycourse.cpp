@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,16 +223,42 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     QVERIFY(list->model()->flags(note) & Qt::ItemIsEditable);
     QVERIFY(list->model()->setData(note, QStringLiteral("Check the\nseries rule."), Qt::EditRole));
     QCOMPARE(list->model()->index(0, 2).data().toString(), shown("Check the series rule."));
-    // F2 opens the note in an editor; Esc there puts the edit away and the window stays.
+    // F2 opens the note in an editor; Esc there puts the edit away and the window stays, the
+    // keyboard back on the row. The keys go the way the program gets them: through the key
+    // preview every window has on the application, which sees them before the editor does.
+    course.activateWindow();  // the student's window has the keyboard
+    QVERIFY(QTest::qWaitForWindowActive(&course));
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_F2);
-    QWidget* editor = course.focusWidget();
+    QPointer<QWidget> editor = course.focusWidget();
     QVERIFY(editor && editor != list);
     QTest::keyClicks(editor, QStringLiteral("not kept"));
     QTest::keyClick(editor, Qt::Key_Escape);
-    QVERIFY(course.isVisible());
+    QVERIFY(course.isVisible() && !w.isVisible());
+    QVERIFY(!editor || !editor->isVisible());  // the editor is closed
+    QCOMPARE(course.focusWidget(), list);
+    QCOMPARE(list->currentIndex().row(), 0);
     QCOMPARE(list->model()->index(0, 2).data().toString(), shown("Check the series rule."));
+    // Nor is the edit taken when the keyboard moves on.
+    course.modules()->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(list->model()->index(0, 2).data().toString(), shown("Check the series rule."));
+    // Enter keeps an edit, and opens nothing.
+    fake->browser->calls.clear();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    editor = course.focusWidget();
+    QVERIFY(editor && editor != list);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" Twice."));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(list->model()->index(0, 2).data().toString(), shown("Check the series rule. Twice."));
+    QVERIFY(!editor || !editor->isVisible());
+    QCOMPARE(course.focusWidget(), list);
+    QVERIFY(course.isVisible());
+    QVERIFY(fake->browser->calls.isEmpty());
+    QVERIFY(list->model()->setData(list->model()->index(0, 2), QStringLiteral("Check the series rule."), Qt::EditRole));
 
     const QString exported = dir.filePath("exported.txt");
     fake->fileAnswer = exported;

@@ -44,9 +44,7 @@ class TestSideWindows : public QObject, ReaderOnFakes {
 
   QTemporaryDir dir;
 
-  frmQX& startReader() {
-    return startOnData(dir.path(), kFiles, kWords, QStringLiteral("qx010005.qx"));
-  }
+  frmQX& startReader() { return startOnData(dir.path(), kFiles, kWords, QStringLiteral("qx010005.qx")); }
   template <typename Window>
   Window& open(SideWindowKind kind, const char* trigger) {
     fake->browser->arrive(kBase + trigger);
@@ -210,24 +208,75 @@ class TestSideWindows : public QObject, ReaderOnFakes {
   }
 
   // Esc puts the help picture away first; with none showing it brings the main window back
-  // in the side window's place, on the page it shows: nothing is loaded or recorded.
-  void escapeGoesBackToThePageOnShow_data() { kinds(); }
-  void escapeGoesBackToThePageOnShow() {
+  // in the side window's place, on the page read before: the browser steps back over the
+  // trigger pages (one side window's opened from another's too), none opens its window again,
+  // and nothing is recorded. A resize after that reloads the page read, never a trigger page.
+  void escapeGoesBackToThePageRead_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("triggers");  // in the order they arrived
+    QTest::newRow("search") << int(SideWindowKind::Search) << QStringList{"search.qx"};
+    QTest::newRow("index") << int(SideWindowKind::Index) << QStringList{"index.qx"};
+    QTest::newRow("history") << int(SideWindowKind::History) << QStringList{"hist.qx"};
+    QTest::newRow("index from the search") << int(SideWindowKind::Index) << QStringList{"search.qx", "index.qx"};
+  }
+  void escapeGoesBackToThePageRead() {
     QFETCH(int, kind);
+    QFETCH(QStringList, triggers);
     frmQX& w = startReader();
-    SideWindow& side = open<SideWindow>(SideWindowKind(kind), kTriggers[kind]);
-    QVERIFY(!w.isVisible());
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString read = w.viewer().CurrentPage;
     const QByteArray history = readFile(w.historyPath());
+    for (const QString& trigger : triggers) fake->browser->arrive(kBase + trigger);
+    SideWindow& side = *w.sideWindows().window(SideWindowKind(kind));
+    w.sideWindows().activated(side);
+    QVERIFY(side.isVisible() && !w.isVisible());
+    fake->browser->calls.clear();
+
     side.help()->show();
     press(side, keys::kEscape);  // the character is swallowed (Form_KeyPress)
     QVERIFY(!side.help()->isVisibleTo(&side));
     QVERIFY(side.isVisible() && !w.isVisible());
+    QVERIFY(calls().isEmpty());
     QCOMPARE(press(side, keys::kEscape), 0);
     QVERIFY(w.isVisible());
     QVERIFY(!side.isVisible());
-    QVERIFY(calls().isEmpty());
+    // The browser goes back a page at a time; each trigger page it comes to is stepped over.
+    for (qsizetype i = triggers.size() - 1; i > 0; --i) {
+      QCOMPARE(calls(), QStringList{"back"});
+      fake->browser->calls.clear();
+      fake->browser->arrive(kBase + triggers[i - 1]);
+    }
+    QCOMPARE(calls(), QStringList{"back"});
+    fake->browser->arrive(kBase + read);
+    QCOMPARE(calls(), QStringList{"back"});
+    QCOMPARE(w.viewer().CurrentPage, read);
+    QVERIFY(w.isVisible());
+    for (SideWindowKind other : {SideWindowKind::Search, SideWindowKind::Index, SideWindowKind::History})
+      QVERIFY(!w.sideWindows().window(other)->isVisible());
     QCOMPARE(readFile(w.historyPath()), history);
-    QCOMPARE(w.viewer().CurrentPage, QString::fromLatin1(kTriggers[kind]));
+
+    fake->browser->calls.clear();
+    w.resize(900, 650);
+    QTRY_COMPARE(calls(), QStringList{"navigate " + kBase + read});
+  }
+
+  // A trigger page on show in the main window (a page opened from a side window is still on
+  // its way) is never reloaded by a resize: it would open its side window again.
+  void aResizeNeverReloadsATriggerPage() {
+    frmQX& w = startReader();
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fake->browser->arrive(kBase + "search.qx");
+    w.show();
+    fake->browser->calls.clear();
+    w.resize(900, 650);
+    QTest::qWait(400);
+    QVERIFY(calls().isEmpty());
   }
 
   // The return window's keys work in the side windows as in the main window, while an
