@@ -105,11 +105,15 @@ class TestE2EMyCourse : public CourseTest {
   // with the note.
   void bookmarksGoOutAndComeBackWithTheirNote() {
     Reader reader(server->base());
+    reader.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.reading.debug=true"));
     reader.start();
     QVERIFY(waitFor([&] { return !reader.history().isEmpty(); }, 30000));
     sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("Next")});
     QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010001.qx")); }));
     const QString module1 = waitForWindow(QStringLiteral("^Tavrin - Module 1$"));
+    // The module's first page leads on to its class page: a key before that is on show turns
+    // the page that is going.
+    QVERIFY(waitFor([&] { return reader.output().contains("page shown: mod01"); }));
     sendKeys(module1, {QStringLiteral("ctrl+d"), QStringLiteral("Next")});
     QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010002.qx")); }));
     QTest::qWait(500);
