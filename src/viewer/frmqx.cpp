@@ -2,7 +2,6 @@
 
 #include "commands/calc.h"
 #include "commands/printing.h"
-#include "history/frmhist.h"
 #include "kit/design.h"
 #include "kit/helpimage.h"
 #include "kit/keypreview.h"
@@ -15,19 +14,16 @@
 #include "logic/search/datafiles.h"
 #include "logic/startup/startup.h"
 #include "media/mediaplayback.h"
-#include "mycourse/frmcourse.h"
 #include "platform/browser.h"
 #include "platform/logging.h"
 #include "platform/mediaplayer.h"
 #include "platform/messageboxes.h"
-#include "search/frmindex.h"
-#include "search/frmsearch.h"
-#include "simulators/blockpoll.h"
-#include "simulators/withfile.h"
+#include "simulators/exercisewatch.h"
 #include "viewer/findbar.h"
 #include "viewer/noticebar.h"
 #include "viewer/pagearea.h"
 #include "viewer/placebar.h"
+#include "viewer/sidewindowkinds.h"
 
 #include <algorithm>
 
@@ -35,21 +31,6 @@
 #include <QCloseEvent>
 #include <QStyle>
 #include <QTimer>
-
-namespace {
-
-// The side windows this program has.
-std::unique_ptr<SideWindow> makeSideWindow(SideWindowKind kind, SideWindowHost& host, SideWindows& windows) {
-  switch (kind) {
-    case SideWindowKind::Search: return std::make_unique<frmSearch>(host, windows);
-    case SideWindowKind::Index: return std::make_unique<frmIndex>(host, windows);
-    case SideWindowKind::History: return std::make_unique<frmHist>(host, windows);
-    case SideWindowKind::Course: return std::make_unique<frmCourse>(host, windows);
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 frmQX::frmQX(Platform& platform, CourseSetup setup)
     : CommandWindow(CommandBar::Slot3::Search, design::kMainHelp, mainHelp()),
@@ -64,7 +45,7 @@ frmQX::frmQX(Platform& platform, CourseSetup setup)
   setUpWindow();
   setUpPages();
   showSession();
-  setUpBlockPoll();
+  setUpExerciseWatch();
   connectCommandBar(bar_, this, &frmQX::cmdSearch_Click);
   setUpReloadAfterResize();
   setUpReadingAids();
@@ -149,30 +130,19 @@ MediaPlayback& frmQX::media() {
   return *media_;
 }
 
-withfile& frmQX::returnWindow() {
-  if (!withfile_) {
-    withfile_ = std::make_unique<withfile>(withfile::Host{
-        platform_.blocks, platform_.messages, [this] { return platform_.screenPixels().width(); },
-        [this] {
-          if (!platform_.activateWindow || !platform_.activateWindow(QString::fromUtf16(launcher::kReaderTitle))) {
-            raise();
-            activateWindow();
-          }
-        },
-        [this] { setFromWithfile(true); }, [this] { EndQX(); }});
-  }
-  return *withfile_;
-}
-
-void frmQX::setUpBlockPoll() {
-  poll_ = new BlockPoll(
-      *platform_.blocks, [this] { return setup_.FileLocn; },
-      {[this] { StopMedia(); }, [this](const QString& address) { media().PlayNarration(address); },
-       [this] { returnWindow().Load(); },
-       [this] {
-         if (withfile_) withfile_->Unload();
-       }},
-      this);
+void frmQX::setUpExerciseWatch() {
+  const auto bringForward = [this] {
+    if (!platform_.activateWindow || !platform_.activateWindow(QString::fromUtf16(launcher::kReaderTitle))) {
+      raise();
+      activateWindow();
+    }
+  };
+  exercises_ =
+      new ExerciseWatch([this] { return setup_.FileLocn; }, [this] { StopMedia(); },
+                        [this](const QString& address) { media().PlayNarration(address); },
+                        {platform_.blocks, platform_.messages, [this] { return platform_.screenPixels().width(); },
+                         bringForward, [this] { setFromWithfile(true); }, [this] { EndQX(); }},
+                        this);
 }
 
 void frmQX::setUpReloadAfterResize() {
@@ -199,7 +169,7 @@ void frmQX::LastBit() {
   ScreenHeight = static_cast<qint16>(screen.height());
   ClassifyScreen();
   pages().navigate(setup_.FileLocn + pages::startPage(ScreenSize));
-  poll_->start();
+  exercises_->start();
 }
 
 void frmQX::ClassifyScreen() {
@@ -237,7 +207,7 @@ void frmQX::closeEvent(QCloseEvent* event) {
 }
 
 void frmQX::EndQX() {
-  poll_->stop();
+  exercises_->stop();
   // The program ends without unwinding: what the student's files still wait for is written now.
   session_->end();
   pageArea_->zoomSetting().flush();
@@ -371,9 +341,7 @@ void frmQX::cmdCalc_Click() {
 
 void frmQX::startCalculator(QWidget* window) { calc::start(platform_.startCalculator, *platform_.messages, window); }
 
-bool frmQX::returnWindowKey(int key, int shift) {
-  return withfile_ && withfile_->loaded() && withfile_->takeKey(key, shift);
-}
+bool frmQX::returnWindowKey(int key, int shift) { return exercises_->returnWindowKey(key, shift); }
 
 void frmQX::cmdPrint_Click() { printFrom(picHelp, this); }
 
