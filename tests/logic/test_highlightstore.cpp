@@ -1,5 +1,6 @@
 // The highlights kept over runs: what the store keeps, the file it keeps them in (on the POSIX
 // file system), the notes' line breaks through it, and files it must leave alone.
+#include "logic/highlights/highlightexport.h"
 #include "logic/highlights/highlights.h"
 #include "posix/posixfilesystem.h"
 #include "support/files.h"
@@ -21,6 +22,8 @@ mode_t modeOf(const QString& path) {
   struct stat st {};
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
+
+const QString kBase = QStringLiteral("http://127.0.0.1:8642/qx_cbt/qx2/");
 
 const QDateTime kMade = QDateTime::fromString(QStringLiteral("2026-12-12T17:24:30.123Z"), Qt::ISODateWithMs);
 
@@ -202,6 +205,123 @@ class TestHighlightStore : public QObject {
     QVERIFY2(added.error().contains(path_), qPrintable(added.error()));
     if (bytes != "<folder>") QCOMPARE(QFileInfo(path_).size(), size);
     if (bytes != "<folder>" && bytes != "<huge>") QCOMPARE(readFile(path_), bytes);
+  }
+
+  // Exported as Web Annotations and imported into an empty store: the same highlights. Over the
+  // store it came from, and a second time, it changes nothing.
+  void annotationsReadBack() {
+    Highlights store(files_, path_);
+    store.load();
+    QVERIFY(store.add(u"qx070012.qx", selectorOf(QStringLiteral("Ohm's law"), 7),
+                      QStringLiteral("One.\n\nTwo, with \"quotes\" and \\."), kMade));
+    QVERIFY(store.add(u"qx030002.qx", {QStringLiteral("two\nlines 😀"), {}, QStringLiteral(" end"), 0, 12}, {},
+                      kMade.addSecs(1)));
+    QVERIFY(store.add(u"qx990001.qx", selectorOf(QStringLiteral("unlisted"), 3), QStringLiteral("n"), kMade));
+    const reading::CourseCatalogue catalogue = reading::CourseCatalogue::read("1\tqx030002.qx\tCharge\r\n");
+    const QByteArray json = highlights::annotations::write(store.rows(catalogue), kBase);
+    QVERIFY(json.contains("\"source\": \"http://127.0.0.1:8642/qx_cbt/qx2/qx030002.qx\""));
+    const QString exported = dir_.filePath(QStringLiteral("highlights.json"));
+    QVERIFY(writeFile(exported, json));
+
+    const QString otherPath = dir_.filePath(QStringLiteral("other/highlights.txt"));
+    Highlights other(files_, otherPath);
+    other.load();
+    const Result<Highlights::Merged> merged = other.importFrom(exported);
+    QVERIFY2(merged, qPrintable(merged.error()));
+    QCOMPARE(merged->added, 3);
+    for (const Highlight& h : store.all()) QVERIFY(other.find(h.id) && *other.find(h.id) == h);
+
+    const QByteArray kept = readFile(path_);
+    const Result<Highlights::Merged> over = store.importFrom(exported);
+    QVERIFY(over);
+    QCOMPARE(over->unchanged, 3);
+    QCOMPARE(over->added + over->replaced, 0);
+    QCOMPARE(readFile(path_), kept);
+    const Result<Highlights::Merged> twice = other.importFrom(exported);
+    QVERIFY(twice);
+    QCOMPARE(twice->added, 0);
+    QCOMPARE(other.size(), 3);
+  }
+
+  // Merged by id: the one changed later wins, whichever side it is on.
+  void theLaterChangeWins() {
+    Highlights store(files_, path_);
+    store.load();
+    const QUuid id = *store.add(u"qx070012.qx", selectorOf(QStringLiteral("Ohm"), 3), QStringLiteral("here"), kMade);
+    QVERIFY(store.setNote(id, QStringLiteral("here, later"), kMade.addSecs(100)));
+    Highlight earlier = *store.find(id);
+    earlier.note = QStringLiteral("imported, earlier");
+    earlier.modified = kMade.addSecs(50);
+    Highlight later = earlier;
+    later.note = QStringLiteral("imported, later");
+    later.modified = kMade.addSecs(200);
+    QCOMPARE(store.merge({earlier})->unchanged, 1);
+    QCOMPARE(store.find(id)->note, QStringLiteral("here, later"));
+    QCOMPARE(store.merge({later})->replaced, 1);
+    QCOMPARE(store.find(id)->note, QStringLiteral("imported, later"));
+    Highlights next(files_, path_);
+    next.load();
+    QCOMPARE(next.find(id)->note, QStringLiteral("imported, later"));
+  }
+
+  void importsThatAreNotHighlights_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("notAdded");
+    const QByteArray good =
+        "{\"id\":\"urn:uuid:6f1c2d3e-4b5a-4c6d-8e7f-8091a2b3c4d5\",\"type\":\"Annotation\","
+        "\"created\":\"2026-12-12T17:24:30.123Z\",\"target\":{\"source\":\"http://x/qx_cbt/qx2/qx070012.qx\","
+        "\"selector\":[{\"type\":\"TextQuoteSelector\",\"exact\":\"Ohm\"},"
+        "{\"type\":\"TextPositionSelector\",\"start\":1,\"end\":4}]}}";
+    QTest::newRow("not JSON") << QByteArray("Module: 7\n") << false << 0;
+    QTest::newRow("no collection") << QByteArray("{\"type\":\"Person\"}") << false << 0;
+    QTest::newRow("a list of one") << "[" + good + "]" << true << 0;
+    QTest::newRow("a start page") << "[" + QByteArray(good).replace("qx070012.qx", "qxa.qx") + "]" << true << 1;
+    QTest::newRow("no quote") << "[" + QByteArray(good).replace("\"Ohm\"", "\" \"") + "]" << true << 1;
+    QTest::newRow("no position") << "[" + QByteArray(good).replace("\"end\":4", "\"end\":1") + "]" << true << 1;
+    QTest::newRow("a fraction") << "[" + QByteArray(good).replace("\"end\":4", "\"end\":4.5") + "]" << true << 1;
+    QTest::newRow("no id") << "[" + QByteArray(good).replace("urn:uuid:6f1c", "urn:uuid:xx") + "]" << true << 1;
+    QTest::newRow("no time") << "[" + QByteArray(good).replace("2026-12-12T", "yesterday") + "]" << true << 1;
+  }
+  void importsThatAreNotHighlights() {
+    QFETCH(QByteArray, json);
+    QFETCH(bool, read);
+    QFETCH(int, notAdded);
+    const QString file = dir_.filePath(QStringLiteral("import.json"));
+    QVERIFY(writeFile(file, json));
+    Highlights store(files_, path_);
+    store.load();
+    const Result<Highlights::Merged> merged = store.importFrom(file);
+    QCOMPARE(bool(merged), read);
+    if (!read) return;
+    QCOMPARE(merged->notAdded, notAdded);
+    QCOMPARE(merged->added, 1 - notAdded);
+  }
+
+  // The Markdown shows every text as it is: nothing in a note, a quote or a title is markup.
+  void markdown() {
+    Highlight h;
+    h.page = QStringLiteral("qx070012.qx");
+    h.selector.exact = QStringLiteral("V = I * R\n  [the law]");
+    h.note = QStringLiteral("# not a heading\n    not code <b>1.</b> _x_\n\nNext `para`");
+    Highlight plain = h;
+    plain.selector.exact = QStringLiteral("Plain");
+    plain.note.clear();
+    const QByteArray md = highlights::markdown::write(
+        {{h, QStringLiteral("Ohm's law & <i>you</i>"), 7, 1}, {plain, QStringLiteral("Ohm's law & <i>you</i>"), 7, 1}});
+    QCOMPARE(QString::fromUtf8(md), QString::fromUtf16(u"# Highlights and notes from Tavrin\n"
+                                                       "\n"
+                                                       "## Module 7: \u2068Ohm\\'s law \\& \\<i\\>you\\<\\/i\\>\u2069\n"
+                                                       "\n"
+                                                       "> \u2068V \\= I \\* R\u2069\\\n"
+                                                       "> \u2068\\[the law\\]\u2069\n"
+                                                       "\n"
+                                                       "\u2068\\# not a heading\u2069\\\n"
+                                                       "\u2068not code \\<b\\>1\\.\\<\\/b\\> \\_x\\_\u2069\n"
+                                                       "\n"
+                                                       "\u2068Next \\`para\\`\u2069\n"
+                                                       "\n"
+                                                       "> \u2068Plain\u2069\n"));
   }
 
   // A highlight listed twice keeps its first line.

@@ -1,5 +1,8 @@
 #include "logic/highlights/highlights.h"
 
+#include "logic/highlights/highlightexport.h"
+#include "platform/filesystem.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -189,7 +192,7 @@ Result<std::vector<Highlight>> decode(QByteArrayView bytes) {
 }  // namespace highlightfile
 
 Highlights::Highlights(FileSystem& files, QString path, store::Writer* writer)
-    : FileBacked(files, std::move(path), highlightfile::kLargest, writer) {}
+    : FileBacked(files, std::move(path), highlightfile::kLargest, writer), files_(files) {}
 
 void Highlights::load() {
   marks_.clear();
@@ -287,6 +290,64 @@ Done Highlights::remove(const QUuid& id) {
   index_.clear();
   for (size_t i = 0; i < marks_.size(); ++i) index_.insert(marks_[i].id, i);
   return commit();
+}
+
+Result<Highlights::Merged> Highlights::merge(const std::vector<Highlight>& imported) {
+  using Outcome = Result<Merged>;
+  if (file_.refused()) return Outcome::failed(unchangeable());
+  Merged merged;
+  for (Highlight in : imported) {
+    if (!in.created.isValid() || !in.modified.isValid()) {
+      ++merged.notAdded;
+      continue;
+    }
+    // Held to what the store keeps, as add() holds a new one.
+    in.page = reading::keptName(in.page);
+    in.selector.exact = wellFormed(in.selector.exact);
+    in.selector.prefix = wellFormed(QStringView(in.selector.prefix).right(2 * kContext));
+    in.selector.suffix = wellFormed(QStringView(in.selector.suffix).left(2 * kContext));
+    in.note = noteText(in.note);
+    in.created = QDateTime::fromMSecsSinceEpoch(in.created.toMSecsSinceEpoch(), Qt::UTC);
+    in.modified = QDateTime::fromMSecsSinceEpoch(in.modified.toMSecsSinceEpoch(), Qt::UTC);
+    if (in.id.isNull() || !reading::isReadingPage(in.page) || in.selector.exact.trimmed().isEmpty() ||
+        in.selector.exact.size() > kLongestQuote || in.selector.start < 0 || in.selector.end <= in.selector.start) {
+      ++merged.notAdded;
+      continue;
+    }
+    const auto it = index_.constFind(in.id);
+    if (it == index_.cend()) {
+      if (size() >= highlightfile::kCapacity) {
+        ++merged.notAdded;
+        continue;
+      }
+      index_.insert(in.id, marks_.size());
+      marks_.push_back(std::move(in));
+      ++merged.added;
+    } else if (in.modified > marks_[*it].modified) {
+      marks_[*it] = std::move(in);
+      ++merged.replaced;
+    } else {
+      ++merged.unchanged;
+    }
+  }
+  if (merged.added + merged.replaced > 0) {
+    if (Done written = commit(); !written) return Outcome::failed(written.error());
+  }
+  return merged;
+}
+
+Result<Highlights::Merged> Highlights::importFrom(const QString& path) {
+  using Outcome = Result<Merged>;
+  if (file_.refused()) return Outcome::failed(unchangeable());
+  const Result<QByteArray> bytes = files_.readWhole(path, annotations::kLargest);
+  if (!bytes) return Outcome::failed(bytes.error());
+  const Result<annotations::Read> read = annotations::read(*bytes);
+  if (!read) return Outcome::failed(read.error());
+  Result<Merged> merged = merge(read->highlights);
+  if (!merged) return merged;
+  Merged counted = *merged;
+  counted.notAdded += read->notHighlights;
+  return counted;
 }
 
 }  // namespace highlights

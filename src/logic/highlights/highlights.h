@@ -101,10 +101,26 @@ class Highlights : public store::FileBacked {
   Done setNote(const QUuid& id, const QString& note, const QDateTime& now);
   Done remove(const QUuid& id);
 
+  // What an import did.
+  struct Merged {
+    int added = 0;      // highlights not kept before
+    int replaced = 0;   // kept ones that the import had changed later
+    int unchanged = 0;  // kept ones changed as late or later here
+    int notAdded = 0;   // not highlights of pages the reader reads, or more than kCapacity
+  };
+  // Merges highlights by id: a new one is added; a kept one takes the imported one whole when
+  // that was changed later (its `modified`).
+  Result<Merged> merge(const std::vector<Highlight>& imported);
+  // Reads an export of Web Annotations (highlightexport.h) from `path` and merges it, the
+  // annotations that are not highlights of the course counted as not added; nothing is merged
+  // when the file cannot be read or is not an export.
+  Result<Merged> importFrom(const QString& path);
+
  private:
   Done commit();
   QString unchangeable() const;
 
+  FileSystem& files_;
   std::vector<Highlight> marks_;  // in the order they were made
   QHash<QUuid, size_t> index_;    // id -> place in marks_
 };
