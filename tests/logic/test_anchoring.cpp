@@ -165,6 +165,13 @@ class TestAnchoring : public QObject {
     nearRemoved.remove("The supply gives five volts to the board. ");
     QTest::newRow("a similar sentence takes the removed one's place")
         << near << rangeOf(near, "The supply gives five volts to the board.") << nearRemoved << false << TextRange{};
+    // The changed character shares its first half with the old one.
+    const QString smile = QStringLiteral("Some words before the face: smile 😀 and the words after it.");
+    QString grin = smile;
+    grin.replace(QStringLiteral("😀"), QStringLiteral("😁"));
+    QTest::newRow("a surrogate pair changed is taken whole")
+        << smile << rangeOf(smile, QStringLiteral("face: smile 😀")) << grin << true
+        << rangeOf(grin, QStringLiteral("face: smile 😁"));
     QTest::newRow("the whole text") << "Only this." << TextRange{0, 10} << "Only  this." << true << TextRange{0, 11};
   }
   void place() {

@@ -238,7 +238,13 @@ std::optional<TextRange> PageText::place(const Selector& selector) const {
   };
   const auto placed = [&]() -> std::optional<TextRange> {
     if (!chosen) return std::nullopt;
-    return TextRange{from_[size_t(chosen->start)], from_[size_t(chosen->end - 1)] + 1};
+    // An approximate match may begin or end between the halves of a surrogate pair: the pair
+    // is taken whole.
+    qsizetype start = from_[size_t(chosen->start)];
+    qsizetype end = from_[size_t(chosen->end - 1)] + 1;
+    if (start > 0 && text_[start].isLowSurrogate() && text_[start - 1].isHighSurrogate()) --start;
+    if (end < text_.size() && text_[end - 1].isHighSurrogate() && text_[end].isLowSurrogate()) ++end;
+    return TextRange{start, end};
   };
 
   for (qsizetype at = folded_.indexOf(quote); at >= 0; at = folded_.indexOf(quote, at + 1))
