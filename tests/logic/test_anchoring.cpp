@@ -165,6 +165,15 @@ class TestAnchoring : public QObject {
     nearRemoved.remove("The supply gives five volts to the board. ");
     QTest::newRow("a similar sentence takes the removed one's place")
         << near << rangeOf(near, "The supply gives five volts to the board.") << nearRemoved << false << TextRange{};
+    // New paragraphs on both sides: the words right before the quote are all that is left of
+    // its context.
+    const QString example =
+        "Intro to the formula. V = I R\nWorked example. A 10 ohm resistor carries 2 A.\nNext: ohms.";
+    QString inserted = example;
+    inserted.replace("\nWorked", "\nA paragraph added here.\nWorked").replace("\nNext", "\nAnd one there.\nNext");
+    QTest::newRow("new paragraphs around, the words next to it kept")
+        << example << rangeOf(example, "A 10 ohm resistor carries 2 A.") << inserted << true
+        << rangeOf(inserted, "A 10 ohm resistor carries 2 A.");
     // The changed character shares its first half with the old one.
     const QString smile = QStringLiteral("Some words before the face: smile 😀 and the words after it.");
     QString grin = smile;

@@ -163,17 +163,33 @@ class TestHighlightsCourse : public QObject {
     QVERIFY2(tally.placed * 100 >= tally.total() * 95, qPrintable(QString::number(tally.placed)));
   }
 
-  // The sentence is taken out of the page: the highlight is found nowhere.
+  // The sentence is taken out of the page, or its whole paragraph, or the sentence while
+  // paragraphs are added around every other: the highlight is found nowhere.
+  void sentenceRemoved_data() {
+    QTest::addColumn<int>("removal");
+    QTest::newRow("the sentence") << 0;
+    QTest::newRow("its paragraph") << 1;
+    QTest::newRow("the sentence, paragraphs added") << 2;
+  }
   void sentenceRemoved() {
+    QFETCH(int, removal);
     Tally tally;
     for (const auto& [name, html] : pages_) {
       const QString text = coursepages::textOf(html);
       const PageText before(text);
       for (const TextRange& sentence : coursepages::sentencesOf(text)) {
         QString removed = text;
+        qsizetype start = sentence.start;
         qsizetype end = sentence.end;
-        while (end < removed.size() && removed[end] == u' ') ++end;
-        removed.remove(sentence.start, end - sentence.start);
+        if (removal == 1) {
+          start = removed.lastIndexOf(u'\n', start) + 1;
+          end = removed.indexOf(u'\n', end);
+          if (end < 0) end = removed.size();
+        } else {
+          while (end < removed.size() && removed[end] == u' ') ++end;
+        }
+        removed.remove(start, end - start);
+        if (removal == 2) removed.replace(u'\n', QStringLiteral("\nA new paragraph comes first.\n"));
         const std::optional<Selector> selector = before.describe(sentence);
         QVERIFY(selector);
         tally.count(PageText(removed).place(*selector), std::nullopt, name + ": " + selector->exact);

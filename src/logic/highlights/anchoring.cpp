@@ -13,6 +13,10 @@ namespace {
 // How far from the kept offsets a changed quote is looked for first, before the whole text.
 constexpr qsizetype kNear = 1024;
 
+// The fewest characters next to the quote that count as its context kept when those further
+// off changed.
+constexpr qsizetype kLeastRun = 12;
+
 // How far from the quote its kept context is looked for when the words next to it changed.
 constexpr qsizetype kFurthest = 512;
 
@@ -197,8 +201,15 @@ double PageText::scoreOf(const Candidate& c, QStringView prefix, QStringView suf
     if (kept.isEmpty()) return std::nullopt;
     const QStringView next = before ? all.first(c.start).last(std::min(c.start, kept.size()))
                                     : all.sliced(c.end).first(std::min(all.size() - c.end, kept.size()));
-    const double adjacent = agreement(kept, next);
+    double adjacent = agreement(kept, next);
     if (adjacent == 1.0) return adjacent;
+    // The words right next to the quote kept, those further off changed (a paragraph put in
+    // before the quote's own): the share kept, from a few words on.
+    qsizetype run = 0;
+    while (run < next.size() &&
+           (before ? kept[kept.size() - 1 - run] == next[next.size() - 1 - run] : kept[run] == next[run]))
+      ++run;
+    if (run >= kLeastRun) adjacent = std::max(adjacent, double(run) / double(kept.size()));
     // Words put in between (a paragraph added, a sentence rewritten): the kept context a little
     // further off, nearly unchanged, counts for half.
     const QStringView further = before ? all.first(c.start).last(std::min(c.start, kFurthest))

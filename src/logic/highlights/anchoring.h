@@ -13,8 +13,11 @@
 // 1. every place the quote occurs as it is, each scored by how well the words before and after
 //    it agree with the kept ones; the kept offsets choose between places that score alike;
 // 2. failing that, the places where the quote occurs with at most a quarter of its characters
-//    changed (a typo fixed, a word changed), scored the same way, and the quote's changes
-//    counted against it.
+//    changed (a typo fixed, a word changed), near the kept offsets first, then anywhere, scored
+//    the same way, and the quote's changes counted against it.
+// The words on a side agree fully when they are as kept; when words were put in between, the
+// kept ones found a little further off, nearly unchanged, count for half, and the words right
+// next to the quote, when a dozen characters or more of them are as kept, count for their share.
 // The best place is taken if its score reaches kLeastScore. A quote that occurs as it is but
 // has neither the words before nor those after it kept is not placed: the same sentence
 // elsewhere on the page is other words.
