@@ -2,8 +2,9 @@
 // highlights on the sample course's largest page, the page's text prepared once and each
 // highlight placed in it. On the page as they were made ("unchanged": every quote found as it
 // is), and on the page corrected ("corrected": a paragraph added at the top, a letter changed
-// in every fifth highlight, so that those are found by the approximate search). Before
-// anything is timed, every highlight must land on its words in both.
+// in every fifth highlight, so that those are found by the approximate search); and 200 single
+// words, many of which occur all over the page, once a paragraph is added. Before anything is
+// timed, every highlight must land on its words in each.
 #include "logic/highlights/anchoring.h"
 #include "support/coursepages.h"
 
@@ -25,7 +26,9 @@ constexpr int kHighlights = 200;
 struct Fixture {
   QString page;                     // its name
   QString unchanged, corrected;     // its text, and the corrected one
+  QString moved;                    // its text after a paragraph added at the top
   std::vector<Selector> selectors;  // made on the unchanged text
+  std::vector<Selector> words;      // single words, made on the unchanged text
 };
 Fixture* fx = nullptr;
 
@@ -80,6 +83,18 @@ void prepare(const QString& pagesDir) {
     }
   }
   fx->corrected.prepend(added);
+  fx->moved = added + fx->unchanged;
+  // Single words, the first 200 of the page: "the" and "a" among them, found all over it.
+  const PageText moved(fx->moved);
+  for (size_t w = 0; int(fx->words.size()) < kHighlights && w < wordStarts.size(); ++w) {
+    qsizetype end = wordStarts[w];
+    while (end < fx->unchanged.size() && !fx->unchanged[end].isSpace()) ++end;
+    const std::optional<Selector> s = page.describe({wordStarts[w], end});
+    check(s.has_value(), "a word cannot be described");
+    check(moved.place(*s) == TextRange{s->start + added.size(), s->end + added.size()},
+          "a word is not placed on itself once a paragraph is added");
+    fx->words.push_back(*s);
+  }
   const PageText corrected(fx->corrected);
   for (size_t i = 0; i < fx->selectors.size(); ++i) {
     check(page.place(fx->selectors[i]) == ranges[i], "a highlight is not placed on its words");
@@ -90,20 +105,22 @@ void prepare(const QString& pagesDir) {
                static_cast<long long>(fx->unchanged.size()), kHighlights);
 }
 
-void placeAll(benchmark::State& state, const QString& text) {
+void placeAll(benchmark::State& state, const QString& text, const std::vector<Selector>& selectors) {
   for (auto _ : state) {
     const PageText page(text);
     int placed = 0;
-    for (const Selector& s : fx->selectors) placed += page.place(s).has_value() ? 1 : 0;
+    for (const Selector& s : selectors) placed += page.place(s).has_value() ? 1 : 0;
     benchmark::DoNotOptimize(placed);
   }
   state.counters["highlights"] = kHighlights;
 }
 
-void BM_unchanged(benchmark::State& state) { placeAll(state, fx->unchanged); }
-void BM_corrected(benchmark::State& state) { placeAll(state, fx->corrected); }
+void BM_unchanged(benchmark::State& state) { placeAll(state, fx->unchanged, fx->selectors); }
+void BM_corrected(benchmark::State& state) { placeAll(state, fx->corrected, fx->selectors); }
+void BM_words(benchmark::State& state) { placeAll(state, fx->moved, fx->words); }
 BENCHMARK(BM_unchanged)->Name("place 200/unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_corrected)->Name("place 200/corrected")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_words)->Name("place 200/single words")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

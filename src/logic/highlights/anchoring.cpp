@@ -10,6 +10,9 @@ namespace highlights {
 
 namespace {
 
+// The most places of a quote scored in full.
+constexpr size_t kMostScored = 16;
+
 // How far from the kept offsets a changed quote is looked for first, before the whole text.
 constexpr qsizetype kNear = 1024;
 
@@ -195,37 +198,51 @@ std::optional<Selector> PageText::describe(TextRange range) const {
   return out;
 }
 
-double PageText::scoreOf(const Candidate& c, QStringView prefix, QStringView suffix) const {
+double PageText::scoreOf(const Candidate& c, QStringView prefix, QStringView suffix, double atLeast) const {
   const QStringView all(folded_);
-  const auto side = [&](QStringView kept, bool before) -> std::optional<double> {
+  const auto nextTo = [&](QStringView kept, bool before) {
+    return before ? all.first(c.start).last(std::min(c.start, kept.size()))
+                  : all.sliced(c.end).first(std::min(all.size() - c.end, kept.size()));
+  };
+  const auto adjacent = [&](QStringView kept, bool before) -> std::optional<double> {
     if (kept.isEmpty()) return std::nullopt;
-    const QStringView next = before ? all.first(c.start).last(std::min(c.start, kept.size()))
-                                    : all.sliced(c.end).first(std::min(all.size() - c.end, kept.size()));
-    double adjacent = agreement(kept, next);
-    if (adjacent == 1.0) return adjacent;
+    const QStringView next = nextTo(kept, before);
+    const double agreed = agreement(kept, next);
+    if (agreed == 1.0) return agreed;
     // The words right next to the quote kept, those further off changed (a paragraph put in
     // before the quote's own): the share kept, from a few words on.
     qsizetype run = 0;
     while (run < next.size() &&
            (before ? kept[kept.size() - 1 - run] == next[next.size() - 1 - run] : kept[run] == next[run]))
       ++run;
-    if (run >= kLeastRun) adjacent = std::max(adjacent, double(run) / double(kept.size()));
-    // Words put in between (a paragraph added, a sentence rewritten): the kept context a little
-    // further off, nearly unchanged, counts for half.
-    const QStringView further = before ? all.first(c.start).last(std::min(c.start, kFurthest))
-                                       : all.sliced(c.end).first(std::min(all.size() - c.end, kFurthest));
-    int fewest = -1;
-    for (const Ending& e : approximateEnds(kept, further, int(kept.size() / 16)))
-      if (fewest < 0 || e.errors < fewest) fewest = e.errors;
-    if (fewest < 0) return adjacent;
-    return std::max(adjacent, 0.5 * (1.0 - double(fewest) / double(kept.size())));
+    return run >= kLeastRun ? std::max(agreed, double(run) / double(kept.size())) : agreed;
   };
-  std::optional<double> p = side(prefix, true);
-  std::optional<double> s = side(suffix, false);
-  if (!p && !s) return c.quote;  // the quote was the whole text
-  if (!p) p = s;
-  if (!s) s = p;
-  return 0.5 * c.quote + 0.25 * *p + 0.25 * *s;
+  // Words put in between (a paragraph added, a sentence rewritten): the kept context a little
+  // further off, nearly unchanged, counts for half.
+  const auto further = [&](QStringView kept, bool before, double agreed) {
+    const QStringView near = before ? all.first(c.start).last(std::min(c.start, kFurthest))
+                                    : all.sliced(c.end).first(std::min(all.size() - c.end, kFurthest));
+    int fewest = -1;
+    for (const Ending& e : approximateEnds(kept, near, int(kept.size() / 16)))
+      if (fewest < 0 || e.errors < fewest) fewest = e.errors;
+    return fewest < 0 ? agreed : std::max(agreed, 0.5 * (1.0 - double(fewest) / double(kept.size())));
+  };
+  const auto combined = [&](std::optional<double> p, std::optional<double> s) {
+    if (!p && !s) return c.quote;  // the quote was the whole text
+    if (!p) p = s;
+    if (!s) s = p;
+    return 0.5 * c.quote + 0.25 * *p + 0.25 * *s;
+  };
+  std::optional<double> p = adjacent(prefix, true);
+  std::optional<double> s = adjacent(suffix, false);
+  // Looked for further off only where that could count, and could make the place's score.
+  const auto most = [](std::optional<double> v) { return v ? std::optional(std::max(*v, 0.5)) : v; };
+  if ((p && *p < 0.5) || (s && *s < 0.5)) {
+    if (combined(most(p), most(s)) < atLeast) return combined(p, s);
+    if (p && *p < 0.5) p = further(prefix, true, *p);
+    if (s && *s < 0.5) s = further(suffix, false, *s);
+  }
+  return combined(p, s);
 }
 
 std::optional<TextRange> PageText::place(const Selector& selector) const {
@@ -241,7 +258,7 @@ std::optional<TextRange> PageText::place(const Selector& selector) const {
   // highlight was.
   std::optional<Candidate> chosen;
   const auto consider = [&](Candidate c) {
-    c.score = scoreOf(c, prefix, suffix);
+    c.score = scoreOf(c, prefix, suffix, chosen ? std::max(kLeastScore, chosen->score - 1e-9) : kLeastScore);
     if (c.score < kLeastScore) return;
     const auto away = [&](const Candidate& x) { return std::abs(from_[size_t(x.start)] - selector.start); };
     if (!chosen || c.score > chosen->score + 1e-9 || (c.score > chosen->score - 1e-9 && away(c) < away(*chosen)))
@@ -258,8 +275,38 @@ std::optional<TextRange> PageText::place(const Selector& selector) const {
     return TextRange{start, end};
   };
 
+  // How many characters next to a place [at, end) are as kept, on both sides together: a
+  // cheap first look at its context.
+  const QStringView all(folded_);
+  const auto kept = [&](qsizetype at, qsizetype end) {
+    qsizetype run = 0;
+    while (run < prefix.size() && run < at && prefix[prefix.size() - 1 - run] == all[at - 1 - run]) ++run;
+    qsizetype after = 0;
+    while (after < suffix.size() && end + after < all.size() && suffix[after] == all[end + after]) ++after;
+    return run + after;
+  };
+
+  // Where the quote occurs as it is, those whose neighbouring characters agree most with the
+  // kept context first, the nearer first of those alike. Of a short quote that occurs all over
+  // the page only the first few are scored in full; and once one has its context exactly as
+  // kept, only those that could too.
+  struct Exact {
+    qsizetype at = 0;
+    qsizetype kept = 0;
+    qsizetype away = 0;
+  };
+  std::vector<Exact> exact;
   for (qsizetype at = folded_.indexOf(quote); at >= 0; at = folded_.indexOf(quote, at + 1))
-    consider({at, at + quote.size(), 0, 1.0, 0.0});
+    exact.push_back({at, kept(at, at + quote.size()), std::abs(from_[size_t(at)] - selector.start)});
+  const auto better = [](const Exact& a, const Exact& b) {
+    return a.kept != b.kept ? a.kept > b.kept : a.away < b.away;
+  };
+  const size_t scored = std::min(exact.size(), kMostScored);
+  std::partial_sort(exact.begin(), exact.begin() + qsizetype(scored), exact.end(), better);
+  for (size_t i = 0; i < scored; ++i) {
+    if (chosen && chosen->score >= 1.0 - 1e-9 && exact[i].kept < prefix.size() + suffix.size()) break;
+    consider({exact[i].at, exact[i].at + quote.size(), 0, 1.0, 0.0});
+  }
   if (chosen) return placed();
 
   // The quote changed: where it occurs with few changes, first near where it was, then
@@ -280,10 +327,18 @@ std::optional<TextRange> PageText::place(const Selector& selector) const {
       }
       minima.push_back({first + ends[i].end, ends[i].errors});
     }
-    // The closest first: once a place scores more than the rest could with the best context,
-    // they are passed over.
-    std::stable_sort(minima.begin(), minima.end(),
-                     [](const Ending& a, const Ending& b) { return a.errors < b.errors; });
+    // The closest first, of those alike the ones whose neighbours agree most with the kept
+    // context; a bounded number of them. Once a place scores more than the rest could with the
+    // best context, they are passed over.
+    std::vector<std::pair<int, qsizetype>> keys;
+    keys.reserve(minima.size());
+    for (const Ending& e : minima) keys.push_back({e.errors, -kept(std::max(first, e.end - m), e.end)});
+    std::vector<size_t> order(minima.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<Ending> sorted;
+    for (size_t i = 0; i < order.size() && i < 2 * kMostScored; ++i) sorted.push_back(minima[order[i]]);
+    minima = std::move(sorted);
     for (const Ending& e : minima) {
       const double quoteScore = 1.0 - double(e.errors) / double(m);
       if (chosen && 0.5 * quoteScore + 0.5 < chosen->score - 1e-9) break;

@@ -67,7 +67,8 @@ class PageText {
 
  private:
   struct Candidate;
-  double scoreOf(const Candidate& c, QStringView prefix, QStringView suffix) const;
+  // The score of a place, 0 to 1; exact when it reaches `atLeast`, else below it.
+  double scoreOf(const Candidate& c, QStringView prefix, QStringView suffix, double atLeast) const;
 
   QString text_;
   QString folded_;               // the text with each run of white space one space
