@@ -1,9 +1,10 @@
-// The highlights' file and their Web Annotation import: the input is a file's bytes, a NUL, and
-// an import's bytes. A file that decodes must encode to bytes that decode to the same
-// highlights. What an import reads is merged into an empty store, whose own file must read back
-// as its highlights; those are exported, and the export, imported into another empty store,
-// gives the same highlights, and merged over the store it came from changes nothing. The
-// Markdown of them is written too (it must not fail).
+// The highlights' file, their Web Annotation import, and their anchoring: the input is a file's
+// bytes, a NUL, an import's bytes, a NUL, a page's text (UTF-8), a NUL and numbers. Every range
+// the numbers give in the text, described and placed in the same text, lands where it was. A file that decodes must
+// encode to bytes that decode to the same highlights. What an import reads is merged into an empty store, whose own
+// file must read back as its highlights; those are exported, and the export, imported into another empty store, gives
+// the same highlights, and merged over the store it came from changes nothing. The Markdown of them is written too (it
+// must not fail).
 #include "fuzzing.h"
 
 #include "logic/highlights/highlightexport.h"
@@ -28,7 +29,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<QByteArrayView> parts = fuzzing::split(fuzzing::bytes(data, size), 2);
+  const std::vector<QByteArrayView> parts = fuzzing::split(fuzzing::bytes(data, size), 4);
+  if (parts.size() == 4) {
+    const PageText page(QString::fromUtf8(parts[2]));
+    const qsizetype length = page.text().size();
+    for (qsizetype i = 0; i + 1 < parts[3].size() / 4 && i < 16 && length > 0; i += 2) {
+      const qsizetype a = qsizetype(quint32(fuzzing::int32At(parts[3], i)) % quint32(length + 1));
+      const qsizetype b = qsizetype(quint32(fuzzing::int32At(parts[3], i + 1)) % quint32(length + 1));
+      const std::optional<Selector> selector = page.describe({std::min(a, b), std::max(a, b)});
+      if (!selector) continue;
+      const std::optional<TextRange> placed = page.place(*selector);
+      if (!placed) fuzzing::fail("a highlight is not found in the text it was made in");
+      fuzzing::same("a highlight placed in its own text, start", placed->start, selector->start);
+      fuzzing::same("a highlight placed in its own text, end", placed->end, selector->end);
+    }
+  }
 
   const Result<std::vector<Highlight>> decoded = highlightfile::decode(parts[0]);
   if (decoded) {
