@@ -4,7 +4,7 @@
 // other screen-class variants, and with the sentence removed. Nearly all must land on exactly
 // their words, none on other words, and none of the removed ones anywhere.
 #include "logic/highlights/anchoring.h"
-#include "logic/readingpages.h"
+#include "logic/pages/readingpages.h"
 #include "support/coursepages.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "logic/highlights/highlightexport.h"
 
-#include "logic/textrules.h"
+#include "logic/text/textrules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -11,10 +11,10 @@
 // The quote, its context and the note may hold line breaks and TABs: in the file a backslash
 // is written "\\", a line break "\n", a TAB "\t", a CR "\r" and any other control character
 // "\xHH", so that a record stays one line. A highlight listed twice keeps its first line.
-#include "logic/coursecatalogue.h"
 #include "logic/highlights/anchoring.h"
-#include "logic/readingpages.h"
-#include "logic/storefile.h"
+#include "logic/pages/readingpages.h"
+#include "logic/record/coursecatalogue.h"
+#include "logic/record/storefile.h"
 
 #include <QDateTime>
 #include <QHash>
