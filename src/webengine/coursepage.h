@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <utility>
 
 // A page of the course, held to what a course page does. Only the course's own origin is
 // shown: a frame or a redirect that leads elsewhere is refused, and so is a navigation

@@ -14,7 +14,6 @@
 #include <optional>
 
 class CoursePage;
-class LoadWatchdog;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
