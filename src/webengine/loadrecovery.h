@@ -1,5 +1,5 @@
 #pragma once
-#include "logic/pagerecovery.h"
+#include "logic/recovery/pagerecovery.h"
 #include "webengine/loadwatchdog.h"
 
 #include <QElapsedTimer>

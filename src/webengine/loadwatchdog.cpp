@@ -1,6 +1,6 @@
 #include "webengine/loadwatchdog.h"
 
-#include "logic/pagerecovery.h"
+#include "logic/recovery/pagerecovery.h"
 #include "platform/logging.h"
 
 #include <QFile>

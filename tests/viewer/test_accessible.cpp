@@ -2,12 +2,12 @@
 // accessibility bus is told): the full-size windows are windows, every control that takes the
 // keyboard and every button has a name, every picture a description, and the count of a
 // search is on the controls that have the keyboard.
-#include "external/frmpopup.h"
-#include "external/withfile.h"
 #include "history/frmhist.h"
+#include "kit/frmsplsh.h"
+#include "launchers/frmpopup.h"
 #include "search/frmindex.h"
 #include "search/frmsearch.h"
-#include "sidewin/frmsplsh.h"
+#include "simulators/withfile.h"
 #include "support/readeronfakes.h"
 #include "viewer/findbar.h"
 #include "viewer/frmqx.h"
@@ -54,9 +54,7 @@ class TestAccessible : public QObject, ReaderOnFakes {
 
   QTemporaryDir dir;
 
-  frmQX& startReader() {
-    return startOnData(dir.path(), kFiles, kWords, QStringLiteral("qx010005.qx"));
-  }
+  frmQX& startReader() { return startOnData(dir.path(), kFiles, kWords, QStringLiteral("qx010005.qx")); }
   SideWindow& open(int kind) {
     const char* trigger[] = {"search.qx", "index.qx", "hist.qx"};
     fake->browser->arrive(kBase + trigger[kind]);
