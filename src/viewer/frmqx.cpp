@@ -25,6 +25,7 @@
 #include "simulators/blockpoll.h"
 #include "simulators/withfile.h"
 #include "viewer/findbar.h"
+#include "viewer/noticebar.h"
 #include "viewer/pagearea.h"
 #include "viewer/placebar.h"
 
@@ -66,6 +67,7 @@ frmQX::frmQX(Platform& platform, CourseSetup setup)
   setUpBlockPoll();
   connectCommandBar(bar_, this, &frmQX::cmdSearch_Click);
   setUpReloadAfterResize();
+  setUpReadingAids();
 }
 
 frmQX::~frmQX() = default;
@@ -105,7 +107,7 @@ void frmQX::showSession() {
   connect(session_, &ReaderSession::placeWithdrawn, this, [this] {
     if (pageArea_->hasPlaceBar() && pageArea_->placeBar().offering()) pageArea_->placeBar().close();
   });
-  connect(session_, &ReaderSession::notice, this, [this](const QString& text) { pageArea_->placeBar().tell(text); });
+  connect(session_, &ReaderSession::notice, this, [this](const QString& text) { pageArea_->noticeBar().tell(text); });
   const auto warn = [this](const QString& text) {
     QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
     platform_.messages->ask(
@@ -337,7 +339,6 @@ void frmQX::cmdSecn_Click() {
 
 void frmQX::Form_KeyDown(int& key, int& shift) {
   takeSharedKeys(key, shift);
-  if (readingAidKeys(key, shift)) return;
   // While a strip above the page has the keyboard, its keys are its own.
   if (pageArea_->stripTakesKey(key, shift)) {
     key = 0;
@@ -393,23 +394,17 @@ void frmQX::comeBack() {
 
 // ---- Reading aids -------------------------------------------------------------------
 
-bool frmQX::readingAidKeys(int& key, int shift) {
-  const bool ctrl = shift == keys::kCtrl;
-  const bool ctrlAnyShift = (shift & ~keys::kShift) == keys::kCtrl;
-  if (ctrl && key == keys::kF)
-    pageArea_->openFindBar();
-  else if (ctrl && key == keys::kD)
-    session_->toggleBookmark();
-  else if (ctrl && key == keys::kB)
-    sideWindows_.openFromMain(SideWindowKind::Course);
-  else if (ctrlAnyShift && key == keys::kPlus)
-    pageArea_->zoomBy(+1);
-  else if (ctrlAnyShift && key == keys::kMinus)
-    pageArea_->zoomBy(-1);
-  else if (ctrl && key == keys::k0)
-    pageArea_->zoomBy(0);
-  else
-    return false;
-  key = 0;
-  return true;
+// Finding, bookmarking, My course and the zoom are the reader's own commands, on the keys
+// desktop programs use for them (+ and - with or without Shift, whatever the keyboard).
+void frmQX::setUpReadingAids() {
+  addKeyCommand(QStringLiteral("Find in the page"), {QKeySequence::Find}, [this] { pageArea_->openFindBar(); });
+  addKeyCommand(QStringLiteral("Bookmark the page"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+                [this] { session_->toggleBookmark(); });
+  addKeyCommand(QStringLiteral("My course"), {QKeySequence(Qt::CTRL | Qt::Key_B)},
+                [this] { sideWindows_.openFromMain(SideWindowKind::Course); });
+  addKeyCommand(QStringLiteral("Larger"), {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                [this] { pageArea_->zoomBy(+1); });
+  addKeyCommand(QStringLiteral("Smaller"), {QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Underscore)},
+                [this] { pageArea_->zoomBy(-1); });
+  addKeyCommand(QStringLiteral("Own size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { pageArea_->zoomBy(0); });
 }

@@ -101,6 +101,7 @@ class frmQX : public CommandWindow, public SideWindowHost {
   void showSession();
   void setUpBlockPoll();
   void setUpReloadAfterResize();
+  void setUpReadingAids();
   PageArrival::Effects arrivalEffects();
 
   MediaPlayback& media();
@@ -111,7 +112,6 @@ class frmQX : public CommandWindow, public SideWindowHost {
   int captionHeight() const;
   // Shows the window where it is hidden, and hides the side windows then.
   void comeBack();
-  bool readingAidKeys(int& key, int shift);
   PageArrival& pages() const { return session_->pages(); }
 
   Platform& platform_;
