@@ -58,17 +58,15 @@ class TestE2EKeyboard : public CourseTest {
   void downAndSpaceAtStartScrollThePage() {
     Reader reader(server->base());
     QVERIFY(reader.writeSettings("[view]\nzoom=2\n"));
-    reader.start();
-    QVERIFY(QTest::qWaitFor([&] { return !reader.history().isEmpty(); }, 30000));
-    const QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+    const QString main = startOnFirstPage(reader);
     QVERIFY(!main.isEmpty());
     const QStringList windowsBefore = windowTitles();
     const QImage before = settledPage();
 
-    run({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     const QImage afterDown = settledPage();
     QVERIFY2(afterDown != before, "Down did not scroll the page");
-    run({QStringLiteral("key"), QStringLiteral("space")});
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
     const QImage afterSpace = settledPage();
     QVERIFY2(afterSpace != afterDown, "Space did not scroll the page");
 
@@ -81,9 +79,7 @@ class TestE2EKeyboard : public CourseTest {
   // window below the command bar: the main window comes back maximised and drawn.
   void aPageOpenedFromASideWindowFillsTheWindow() {
     Reader reader(server->base());
-    reader.start();
-    QVERIFY(QTest::qWaitFor([&] { return !reader.history().isEmpty(); }, 30000));
-    QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+    QString main = startOnFirstPage(reader);
     QVERIFY(!main.isEmpty());
     for (const char* keys : {"alt+s", "alt+t"}) {
       const QByteArray before = reader.history();
@@ -93,23 +89,20 @@ class TestE2EKeyboard : public CourseTest {
           waitForWindow(search ? QStringLiteral("^Tavrin - Search$") : QStringLiteral("^Tavrin - History$"));
       QVERIFY(!side.isEmpty());
       if (search) {
-        QVERIFY(QTest::qWaitFor([] { return activeWindowTitle() == u"Tavrin - Search"; }, 10000));
+        E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - Search"), 10000);
         type(QStringLiteral("resistor"));
-        run({QStringLiteral("key"), QStringLiteral("Return")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QTest::qWait(1000);
         click(side, {80, 120}, 2);  // the first page found
       } else {
         click(side, {80, 40}, 2);  // the first page visited
       }
-      QVERIFY(QTest::qWaitFor([&] { return reader.history().size() > before.size(); }, 20000));
-      QVERIFY(QTest::qWaitFor(
-          [] {
-            return !windowTitles().contains(QStringLiteral("Tavrin - Search")) &&
-                   !windowTitles().contains(QStringLiteral("Tavrin - History"));
-          },
-          10000));
+      E2E_TRY_VERIFY(reader.history().size() > before.size(), 20000);
+      E2E_TRY_VERIFY(!windowTitles().contains(QStringLiteral("Tavrin - Search")) &&
+                         !windowTitles().contains(QStringLiteral("Tavrin - History")),
+                     10000);
       main = waitForWindow(QStringLiteral("^Tavrin"));
-      QVERIFY(QTest::qWaitFor([&] { return isMaximised(main); }, 10000));
+      E2E_TRY_VERIFY(isMaximised(main), 10000);
       settledPage();
       const double undrawn = undrawnShare(main);
       QVERIFY2(
@@ -117,13 +110,6 @@ class TestE2EKeyboard : public CourseTest {
           qPrintable(
               QStringLiteral("%1 of the window is not drawn after %2").arg(undrawn).arg(QString::fromLatin1(keys))));
     }
-  }
-
- private:
-  static void run(const QStringList& xdotool) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), xdotool);
-    p.waitForFinished(10000);
   }
 };
 
