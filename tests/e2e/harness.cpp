@@ -574,6 +574,19 @@ QImage screenshot(const QRect& area) {
   return importImage(args);
 }
 
+QImage settledScreen(const QRect& area, std::chrono::milliseconds pause, std::chrono::milliseconds timeout) {
+  QImage last = screenshot(area);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < timeout.count()) {
+    QTest::qWait(int(pause.count()));
+    QImage now = screenshot(area);
+    if (now == last) return now;
+    last = std::move(now);
+  }
+  return last;
+}
+
 QSize windowSize(const QString& window) {
   const QString shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
   const auto w = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shape);

@@ -195,6 +195,10 @@ double pixelsThatDiffer(const QImage& a, const QImage& b);
 void type(const QString& text);
 // The screen, or the part of it in `area`; a null image when it could not be taken.
 QImage screenshot(const QRect& area = {});
+// The part of the screen in `area` once it has stopped changing: two looks `pause` apart alike,
+// or the last look when `timeout` has gone by on the clock.
+QImage settledScreen(const QRect& area, std::chrono::milliseconds pause = std::chrono::milliseconds(300),
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // The text of the page on show in the window's browser, as a user would copy it: a click
 // at `at` (a spot of the page without a link), select all, copy.
 QString pageText(const QString& window, QPoint at);

@@ -5,7 +5,6 @@
 #include "support/files.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace e2e;
@@ -13,24 +12,12 @@ using namespace e2e;
 namespace {
 
 // The screen below the window's title and command bar, where the page is.
-QImage pageOnScreen() {
+QRect pageArea() {
   const QSize screen = screenPixels();
-  return screenshot({0, 80, screen.width(), screen.height() - 120});
+  return {0, 80, screen.width(), screen.height() - 120};
 }
-
-// Waits, by the clock, until the page on screen has stopped changing, and gives it.
-QImage settledPage(int ms = 10000) {
-  QImage last = pageOnScreen();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QTest::qWait(300);
-    QImage now = pageOnScreen();
-    if (now == last) return now;
-    last = std::move(now);
-  }
-  return last;
-}
+// The page once it has stopped changing.
+QImage settledPage() { return settledScreen(pageArea()); }
 
 // The share of the window's area, below its command bar, that is pure black: where nothing
 // was drawn (the course pages have a light ground and little black text).

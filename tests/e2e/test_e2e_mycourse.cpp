@@ -8,7 +8,6 @@
 #include "support/files.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -21,22 +20,11 @@ namespace {
 
 QByteArray record(const QByteArray& page) { return '"' + page + "\"\r\n"; }
 
-// The screen below the window's title, command bar and the strips above the page.
-QImage pageOnScreen() {
-  const QSize screen = screenPixels();
-  return screenshot({0, 120, screen.width(), screen.height() - 160});
-}
+// The screen below the window's title, command bar and the strips above the page, once it has
+// stopped changing.
 QImage settledPage() {
-  QImage last = pageOnScreen();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 10000) {
-    QTest::qWait(300);
-    QImage now = pageOnScreen();
-    if (now == last) return now;
-    last = std::move(now);
-  }
-  return last;
+  const QSize screen = screenPixels();
+  return settledScreen({0, 120, screen.width(), screen.height() - 160});
 }
 
 // The catalogue's pages of module `module`, in its order.

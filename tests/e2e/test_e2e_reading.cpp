@@ -25,21 +25,13 @@ int screenClass() {
 }
 
 // The screen below the window's title and command bar, where the page is.
-QImage page() {
+QRect pageArea() {
   const QSize screen = screenPixels();
-  return screenshot({0, 80, screen.width(), screen.height() - 120});
+  return {0, 80, screen.width(), screen.height() - 120};
 }
-// Waits until the page has stopped changing and gives it.
-QImage settledPage() {
-  QImage last = page();
-  for (int i = 0; i < 20; ++i) {
-    QTest::qWait(400);
-    const QImage now = page();
-    if (now == last) return now;
-    last = now;
-  }
-  return last;
-}
+QImage page() { return screenshot(pageArea()); }
+// The page once it has stopped changing.
+QImage settledPage() { return settledScreen(pageArea(), std::chrono::milliseconds(400), std::chrono::seconds(15)); }
 
 // Pixels of the marks' colour.
 int markPixels(const QImage& image) {
