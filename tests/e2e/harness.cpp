@@ -139,7 +139,7 @@ QString pageText(const QString& window, QPoint at) {
   click(window, at);
   sendKeys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
   QString text;
-  for (int i = 0; i < 40 && (text = clipboard->text()).isEmpty(); ++i) QTest::qWait(50);
+  (void)waitUntil([&] { return !(text = clipboard->text()).isEmpty(); }, std::chrono::seconds(2));
   click(window, at);  // leaves nothing selected
   return text;
 }
@@ -181,10 +181,13 @@ CourseServer::CourseServer(quint16 port) {
                  {QString::fromLocal8Bit(TAVRIN_SOURCE_DIR) + QStringLiteral("/course/serve.py"),
                   QStringLiteral("--root"), buildDir() + QStringLiteral("/course"), QStringLiteral("--port"),
                   QString::number(port), QStringLiteral("--verbose")});
-  if (process_.waitForStarted(5000)) {
-    for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
-    base_ = QString::fromUtf8(process_.readLine()).trimmed();
+  if (!process_.waitForStarted(5000)) {
+    qWarning("the course server did not start: %s", qPrintable(process_.errorString()));
+    return;
   }
+  // It writes its address once it listens.
+  for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
+  base_ = QString::fromUtf8(process_.readLine()).trimmed();
 }
 
 bool CourseServer::startNginx(quint16 port) {
@@ -215,19 +218,22 @@ bool CourseServer::startNginx(quint16 port) {
   file.close();
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
   process_.start(QStringLiteral("/usr/sbin/nginx"), {QStringLiteral("-p"), dir, QStringLiteral("-c"), file.fileName()});
-  if (!process_.waitForStarted(5000)) return false;
-  for (int i = 0; i < 100; ++i) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (socket.waitForConnected(100)) {
-      base_ = QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(port);
-      accessLog_ = dir + QStringLiteral("/logs/access.log");
-      return true;
-    }
-    if (process_.state() == QProcess::NotRunning) return false;
-    QTest::qWait(100);
+  if (!process_.waitForStarted(5000)) {
+    qWarning("nginx did not start: %s", qPrintable(process_.errorString()));
+    return false;
   }
-  return false;
+  const bool answers = waitUntil(
+      [&] {
+        if (process_.state() == QProcess::NotRunning) return true;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(100);
+      },
+      std::chrono::seconds(20), QStringLiteral("nginx to answer on port %1").arg(port));
+  if (!answers || process_.state() == QProcess::NotRunning) return false;
+  base_ = QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(port);
+  accessLog_ = dir + QStringLiteral("/logs/access.log");
+  return true;
 }
 quint16 CourseServer::port() const { return static_cast<quint16>(QUrl(base_).port()); }
 
@@ -397,8 +403,9 @@ QString findWindow(const QString& titleRegex) {
 
 QString waitForWindow(const QString& titleRegex, std::chrono::milliseconds timeout) {
   QString found;
-  (void)waitUntil([&] { return !(found = findWindow(titleRegex)).isEmpty(); }, timeout,
-                  QStringLiteral("a window titled %1").arg(titleRegex));
+  if (!waitUntil([&] { return !(found = findWindow(titleRegex)).isEmpty(); }, timeout,
+                 QStringLiteral("a window titled %1").arg(titleRegex)))
+    qWarning("the windows on the screen: %s", qPrintable(windowTitles().join(QStringLiteral(", "))));
   return found;
 }
 

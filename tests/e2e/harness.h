@@ -145,9 +145,10 @@ QString activeWindow();
 QStringList windowTitles();
 // X window id of the first visible window whose title matches the pattern.
 QString findWindow(const QString& titleRegex);
-// The same, waited for by the clock; "" (with the wait said) when none came. The reader's window takes its title
-// "Tavrin" as its first page arrives, and the title reaches the X server a moment after the
-// page is in the history log: after waiting for the log, wait for the window too.
+// The same, waited for by the clock; "" (with the wait said) when none came. The reader's
+// window takes its title "Tavrin" as its first page arrives, and the title reaches the X server
+// a moment after the page is in the history log: after waiting for the log, wait for the window
+// too (startOnFirstPage does).
 QString waitForWindow(const QString& titleRegex, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Whether the window manager shows that window maximised both ways.
 bool isMaximised(const QString& window);
