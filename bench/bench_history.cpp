@@ -4,8 +4,8 @@
 // both must give the same items in the same order.
 #include "support/coursedata.h"
 
-#include "logic/datafiles.h"
-#include "logic/historylist.h"
+#include "logic/history/historylist.h"
+#include "logic/search/datafiles.h"
 #include "posix/posixfilesystem.h"
 #include "readinglog.h"
 #include "support/straighthistory.h"
@@ -55,9 +55,7 @@ void openList(benchmark::State& state) {
   state.counters["items"] = items;
 }
 
-void openListFromDisk(benchmark::State& state) {
-  openHistoryListFromDisk(state, files, fx->logPath, fx->filesPath);
-}
+void openListFromDisk(benchmark::State& state) { openHistoryListFromDisk(state, files, fx->logPath, fx->filesPath); }
 
 void openStraight(benchmark::State& state) {
   size_t items = 0;

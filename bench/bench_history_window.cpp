@@ -6,9 +6,9 @@
 // timed, the window's rows must be the straight titles, in the same order.
 #include "history/frmhist.h"
 #include "listbench.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/historylist.h"
+#include "logic/history/historylist.h"
+#include "logic/search/datafiles.h"
+#include "logic/text/codepage.h"
 #include "posix/posixfilesystem.h"
 #include "readinglog.h"
 #include "support/coursedata.h"

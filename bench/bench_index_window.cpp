@@ -5,9 +5,9 @@
 // rows are painted. Before anything is timed, the window and both lists must show the same
 // rows and the same count for every text.
 #include "listbench.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/wordindex.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/wordindex.h"
+#include "logic/text/codepage.h"
 #include "search/frmindex.h"
 #include "support/coursedata.h"
 #include "support/fakeplatform.h"

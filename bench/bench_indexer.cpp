@@ -5,8 +5,8 @@
 #include "support/coursedata.h"
 
 #include "indexer.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
+#include "logic/text/codepage.h"
 
 #include <QDir>
 #include <QFile>

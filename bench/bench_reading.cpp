@@ -9,8 +9,8 @@
 // and at once, until it is on disk. Beside them, the opening of the history at the same size
 // (12400 records looked up in the same catalogue, both files read from disk), the list the
 // history window shows.
-#include "logic/coursecompanion.h"
-#include "logic/historylist.h"
+#include "logic/history/historylist.h"
+#include "logic/record/coursecompanion.h"
 #include "posix/posixfilesystem.h"
 #include "readinglog.h"
 #include "support/coursedata.h"
@@ -189,9 +189,7 @@ void scrollSaved(benchmark::State& state, store::Writing writing) {
 }
 
 // The peer: the history window's list at the same size, both files read from disk.
-void historyOpened(benchmark::State& state) {
-  openHistoryListFromDisk(state, files, fx->logPath, fx->filesPath);
-}
+void historyOpened(benchmark::State& state) { openHistoryListFromDisk(state, files, fx->logPath, fx->filesPath); }
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include "fts5peer.h"
 #include "support/coursedata.h"
 
-#include "logic/datafiles.h"
-#include "logic/searchengine.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
 #include "posix/posixfilesystem.h"
 #include "support/referencesearch.h"
 

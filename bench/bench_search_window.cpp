@@ -4,9 +4,9 @@
 // view with uniform row sizes. Each list is on screen, so its rows are painted. Before
 // anything is timed, every list must show the window's rows.
 #include "listbench.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/searchengine.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
+#include "logic/text/codepage.h"
 #include "search/frmsearch.h"
 #include "support/coursedata.h"
 #include "support/fakeplatform.h"

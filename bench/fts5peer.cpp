@@ -1,7 +1,7 @@
 #include "fts5peer.h"
 
-#include "logic/searchquery.h"
-#include "logic/textrules.h"
+#include "logic/search/searchquery.h"
+#include "logic/text/textrules.h"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 // A reader's history log for the history benchmarks: visits in runs of pages through a
 // module, jumps to other modules and steps back, now and then a start or contents page (not
 // in the catalogue) or a page typed in capitals. The same count always gives the same bytes.
-#include "logic/datafiles.h"
-#include "logic/historylist.h"
+#include "logic/history/historylist.h"
+#include "logic/search/datafiles.h"
 #include "platform/filesystem.h"
 
 #include <QByteArray>

@@ -12,7 +12,7 @@
 // fuzzed blocks must take a pending request, clear only its first byte, and read the name.
 #include "fuzzing.h"
 
-#include "logic/blocks.h"
+#include "logic/handover/blocks.h"
 #include "support/fakeblocks.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 // input would be built at its full capacity for every input, some fifty times slower.
 #include "fuzzing.h"
 
-#include "logic/bookmarks.h"
+#include "logic/record/bookmarks.h"
 #include "support/memoryfiles.h"
 
 using namespace reading;

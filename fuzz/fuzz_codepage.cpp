@@ -4,7 +4,7 @@
 // upper case of every byte must be the code page's byte of the character's upper case.
 #include "fuzzing.h"
 
-#include "logic/codepage.h"
+#include "logic/text/codepage.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // plain way: the lines, the number fields, and every entry of both tables.
 #include "fuzzing.h"
 
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // items, in the same order, as comparing every record with every name does.
 #include "fuzzing.h"
 
-#include "logic/historylist.h"
+#include "logic/history/historylist.h"
 #include "support/straighthistory.h"
 
 #include <optional>

@@ -6,8 +6,8 @@
 #include "fuzzing.h"
 
 #include "indexer.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
+#include "logic/text/codepage.h"
 
 #include <QString>
 

@@ -11,8 +11,8 @@
 // folder starts nothing, and an exercise lies below the application-data folder.
 #include "fuzzing.h"
 
-#include "logic/launcher.h"
-#include "logic/popup.h"
+#include "logic/handover/launcher.h"
+#include "logic/placement/popup.h"
 
 #include <QString>
 

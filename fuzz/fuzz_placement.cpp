@@ -8,7 +8,7 @@
 // number may overflow on the way.
 #include "fuzzing.h"
 
-#include "logic/placement.h"
+#include "logic/placement/placement.h"
 
 #include <QString>
 

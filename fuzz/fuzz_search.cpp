@@ -4,8 +4,8 @@
 // same engine (its scratch state is kept from one query to the next).
 #include "fuzzing.h"
 
-#include "logic/datafiles.h"
-#include "logic/searchengine.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
 #include "support/referencesearch.h"
 
 #include <QString>

@@ -6,9 +6,9 @@
 // a reason the plain rules see too, or for a record its kind cannot keep.
 #include "fuzzing.h"
 
-#include "logic/bookmarks.h"
-#include "logic/pagesread.h"
-#include "logic/readingplace.h"
+#include "logic/record/bookmarks.h"
+#include "logic/record/pagesread.h"
+#include "logic/record/readingplace.h"
 
 #include <QSet>
 #include <QStringList>

@@ -3,9 +3,9 @@
 // by Backspace, on the same index, and every list must be the straight filter's.
 #include "fuzzing.h"
 
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/wordindex.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/wordindex.h"
+#include "logic/text/codepage.h"
 #include "support/straightindex.h"
 
 #include <QString>

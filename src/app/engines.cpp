@@ -1,6 +1,6 @@
 #include "engines.h"
 
-#include "logic/startup.h"
+#include "logic/startup/startup.h"
 #include "platform/logging.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Whether a screen reader runs, as the desktop's accessibility bus tells it, and the choice
 // made from that for the course pages, before the browser's engine starts.
-#include "logic/screenreader.h"
+#include "logic/startup/screenreader.h"
 #include "platform/environment.h"
 
 #include <optional>

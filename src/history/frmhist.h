@@ -1,7 +1,7 @@
 #pragma once
 // The history window: the course pages visited, by title, oldest first, read afresh from
 // the history log at every opening; a listed page opens in the main window.
-#include "logic/historylist.h"
+#include "logic/history/historylist.h"
 #include "sidewin/sidewindow.h"
 
 class QListView;

@@ -1,14 +1,14 @@
 #include "mycourse/frmcourse.h"
 
-#include "layout/design.h"
-#include "layout/documentsfolder.h"
-#include "layout/fonts.h"
-#include "layout/keypreview.h"
-#include "layout/rowsmodel.h"
-#include "logic/placement.h"
-#include "logic/readersession.h"
-#include "logic/readingpages.h"
-#include "logic/textrules.h"
+#include "kit/design.h"
+#include "kit/documentsfolder.h"
+#include "kit/fonts.h"
+#include "kit/keypreview.h"
+#include "kit/rowsmodel.h"
+#include "logic/pages/readingpages.h"
+#include "logic/placement/placement.h"
+#include "logic/session/readersession.h"
+#include "logic/text/textrules.h"
 #include "platform/logging.h"
 #include "platform/messageboxes.h"
 #include "sidewin/host.h"
@@ -309,7 +309,6 @@ void frmCourse::removeBookmark() {
   const int rows = bookmarkRows_->rowCount();
   if (rows > 0) lbBookmarks->setCurrentIndex(bookmarkRows_->index(std::min(current, rows - 1), 0));
 }
-
 
 void frmCourse::exportBookmarks() {
   const QString path = services_.askForFile({this, QStringLiteral("Export the bookmarks"),

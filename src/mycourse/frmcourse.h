@@ -4,8 +4,8 @@
 // first page not yet read. Bookmarks are taken away with Delete, their notes edited with F2,
 // and exported to a file a person can read, or imported from one. The place kept and the
 // pages read can be forgotten; the bookmarks stay then.
-#include "logic/bookmarks.h"
-#include "logic/pagesread.h"
+#include "logic/record/bookmarks.h"
+#include "logic/record/pagesread.h"
 #include "sidewin/sidewindow.h"
 
 #include <array>

@@ -1,12 +1,12 @@
 #include "search/frmindex.h"
 
-#include "layout/design.h"
-#include "layout/fonts.h"
-#include "layout/rowsmodel.h"
-#include "logic/datafiles.h"
+#include "kit/design.h"
+#include "kit/fonts.h"
+#include "kit/handover.h"
+#include "kit/rowsmodel.h"
+#include "logic/search/datafiles.h"
 #include "platform/logging.h"
 #include "search/frmsearch.h"
-#include "sidewin/handover.h"
 #include "sidewin/host.h"
 #include "sidewin/sidewindows.h"
 

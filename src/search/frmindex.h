@@ -1,7 +1,7 @@
 #pragma once
 // The index window: every word of the course's word file that begins with the typed text,
 // refreshed on every keystroke; a word double-clicked is searched in the search window.
-#include "logic/wordindex.h"
+#include "logic/search/wordindex.h"
 #include "sidewin/sidewindow.h"
 
 #include <span>

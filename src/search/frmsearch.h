@@ -2,8 +2,8 @@
 // The search window: one or two words in, the course pages that hold words beginning
 // with them out, in the order the word file lists them; a listed page opens in the
 // main window.
-#include "logic/datafiles.h"
-#include "logic/searchengine.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
 #include "sidewin/sidewindow.h"
 
 #include <vector>

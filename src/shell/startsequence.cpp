@@ -1,7 +1,7 @@
 #include "shell/startsequence.h"
 
-#include "logic/blocks.h"
-#include "logic/startup.h"
+#include "logic/handover/blocks.h"
+#include "logic/startup/startup.h"
 #include "platform/filesystem.h"
 #include "platform/logging.h"
 #include "platform/messageboxes.h"

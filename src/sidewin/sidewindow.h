@@ -2,7 +2,7 @@
 // What the search, index and history windows share: they take the main window's place
 // on screen, carry its command bar (whose buttons mostly lead back to it), a help
 // picture, the same keys, and they never close on their own.
-#include "layout/commandwindow.h"
+#include "kit/commandwindow.h"
 
 #include <QByteArray>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "sidewin/sidewindows.h"
 
+#include "kit/frmsplsh.h"
+#include "kit/handover.h"
 #include "platform/logging.h"
-#include "sidewin/frmsplsh.h"
-#include "sidewin/handover.h"
 #include "sidewin/host.h"
 
-#include "logic/tickwait.h"
+#include "logic/handover/tickwait.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The side windows as the main window sees them: which exist, which trigger page opens
 // which, the first opening behind the splash, and one window on screen at a time.
-#include "logic/pagenames.h"
+#include "logic/pages/pagenames.h"
 #include "sidewin/host.h"
 #include "sidewin/sidewindow.h"
 

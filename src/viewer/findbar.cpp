@@ -1,7 +1,7 @@
 #include "viewer/findbar.h"
 
-#include "layout/fonts.h"
-#include "layout/keypreview.h"
+#include "kit/fonts.h"
+#include "kit/keypreview.h"
 #include "platform/browser.h"
 
 #include <QHBoxLayout>

@@ -28,7 +28,7 @@ class FindBar : public QWidget {
   void showResult(int activeMatch, int matches);
   // Forgets the count, as for a page that has not been searched yet.
   void clearResult();
-  // A key while the bar has the keyboard (a key code and shift state of layout/keypreview.h):
+  // A key while the bar has the keyboard (a key code and shift state of kit/keypreview.h):
   // true when it was the bar's.
   bool takeKey(int keyCode, int shift);
 

@@ -2,11 +2,11 @@
 // The main window: it builds and wires its parts (the page area, what the pages set off, the
 // media, the side windows, the poll of the shared blocks), runs the command bar and the keys,
 // follows its own size with the screen class, and asks before the program is quit.
-#include "layout/commandwindow.h"
-#include "logic/pagearrival.h"
-#include "logic/presence.h"
-#include "logic/readersession.h"
-#include "logic/tickwait.h"
+#include "kit/commandwindow.h"
+#include "logic/handover/tickwait.h"
+#include "logic/session/pagearrival.h"
+#include "logic/session/readersession.h"
+#include "logic/startup/presence.h"
 #include "platform/platform.h"
 #include "shell/startsequence.h"
 #include "sidewin/host.h"

@@ -1,6 +1,6 @@
 #include "viewer/pagearea.h"
 
-#include "logic/zoom.h"
+#include "logic/pages/zoom.h"
 #include "platform/browser.h"
 #include "viewer/findbar.h"
 #include "viewer/placebar.h"

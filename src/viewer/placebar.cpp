@@ -1,8 +1,8 @@
 #include "viewer/placebar.h"
 
-#include "layout/fonts.h"
-#include "layout/keypreview.h"
-#include "logic/textrules.h"
+#include "kit/fonts.h"
+#include "kit/keypreview.h"
+#include "logic/text/textrules.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

@@ -25,7 +25,7 @@ class PlaceBar : public QWidget {
 
   bool offering() const { return !isHidden() && offering_; }
   bool hasFocusWithin() const;
-  // A key while the bar has the keyboard (a key code and shift state of layout/keypreview.h):
+  // A key while the bar has the keyboard (a key code and shift state of kit/keypreview.h):
   // true when it was the bar's.
   bool takeKey(int keyCode, int shift);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "logic/pagerecovery.h"
+#include "logic/recovery/pagerecovery.h"
 #include "platform/browser.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "e2e/harness.h"
 
-#include "logic/pagenames.h"
+#include "logic/pages/pagenames.h"
 #include "support/files.h"
 
 #include <QClipboard>

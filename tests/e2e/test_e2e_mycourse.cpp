@@ -3,8 +3,8 @@
 // bookmarks with a note go out to a file and come back in; the pages read of a module are
 // counted and its first page not yet read opens from the "My course" window.
 #include "e2e/harness.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
+#include "logic/text/codepage.h"
 #include "support/files.h"
 
 #include <QDir>

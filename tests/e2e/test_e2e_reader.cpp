@@ -1,9 +1,9 @@
 // The real reader on the served sample course, driven by its keys.
 #include "e2e/harness.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/pagenames.h"
-#include "logic/searchengine.h"
+#include "logic/pages/pagenames.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
+#include "logic/text/codepage.h"
 #include "support/files.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 // to the next, the find bar, and the searched words marked on the page the search opens.
 // None of them may change what the history records.
 #include "e2e/harness.h"
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/pagenames.h"
-#include "logic/searchengine.h"
+#include "logic/pages/pagenames.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
+#include "logic/text/codepage.h"
 #include "support/files.h"
 
 #include <QDir>

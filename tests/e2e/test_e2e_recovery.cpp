@@ -5,8 +5,8 @@
 // beyond what the user read. Where the system refuses the renderer its namespaces, the
 // reader says so.
 #include "e2e/harness.h"
-#include "logic/pagenames.h"
-#include "logic/pagerecovery.h"
+#include "logic/pages/pagenames.h"
+#include "logic/recovery/pagerecovery.h"
 
 #include <QDir>
 #include <QDirIterator>

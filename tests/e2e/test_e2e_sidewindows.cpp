@@ -1,8 +1,8 @@
 // The real reader's side windows on the served sample course: the index handing a word
 // to the search, the history reopening a page, the bar's Back, Esc and the quit question.
 #include "e2e/harness.h"
-#include "logic/datafiles.h"
-#include "logic/pagenames.h"
+#include "logic/pages/pagenames.h"
+#include "logic/search/datafiles.h"
 
 #include <QFile>
 #include <QTest>

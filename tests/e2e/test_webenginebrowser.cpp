@@ -4,8 +4,8 @@
 // misbehaves: each load has the whole time limit, a page without end is stopped, and the
 // reader stays on the course's own origin.
 #include "e2e/harness.h"
-#include "logic/pagerecovery.h"
-#include "logic/searchquery.h"
+#include "logic/recovery/pagerecovery.h"
+#include "logic/search/searchquery.h"
 #include "webengine/webenginebrowser.h"
 
 #include <QDesktopServices>

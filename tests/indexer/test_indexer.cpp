@@ -2,8 +2,8 @@
 // text are, what a word is, and the bytes of the two files, read back by the reader's own
 // readers and searched by its engine.
 #include "indexer.h"
-#include "logic/datafiles.h"
-#include "logic/searchengine.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
 #include "manywords.h"
 #include "support/lines.h"
 

@@ -1,5 +1,5 @@
 // Byte layouts of the shared blocks and the writes made into them.
-#include "logic/blocks.h"
+#include "logic/handover/blocks.h"
 #include "support/fakeblocks.h"
 
 #include <QTest>

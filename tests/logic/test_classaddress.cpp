@@ -1,4 +1,4 @@
-#include "logic/classaddress.h"
+#include "logic/pages/classaddress.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The place kept in the course, the pages read and the bookmarks: what each keeps, the files
 // they keep it in (on the POSIX file system), files they must leave alone, and exports read back.
-#include "logic/coursecompanion.h"
+#include "logic/record/coursecompanion.h"
 #include "posix/posixfilesystem.h"
 #include "support/fakes.h"
 #include "support/files.h"

@@ -1,5 +1,5 @@
 // A run of word entries put back into the word file's order.
-#include "logic/fileorder.h"
+#include "logic/search/fileorder.h"
 
 #include <QTest>
 

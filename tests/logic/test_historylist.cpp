@@ -4,7 +4,7 @@
 // and generated data the two must agree item for item.
 #include "support/coursedata.h"
 
-#include "logic/historylist.h"
+#include "logic/history/historylist.h"
 #include "support/lines.h"
 #include "support/straighthistory.h"
 

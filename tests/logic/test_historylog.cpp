@@ -1,6 +1,6 @@
 // The history log's records: whole, in the code page, or not there at all; on the POSIX
 // file system, and on a fake one for what a real disk will not do on demand.
-#include "logic/historylog.h"
+#include "logic/history/historylog.h"
 #include "posix/posixfilesystem.h"
 #include "support/fakes.h"
 #include "support/files.h"

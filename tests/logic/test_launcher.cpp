@@ -1,6 +1,6 @@
 // The launcher's decision on its command line, the exercise hand-over and its watch.
-#include "logic/launcher.h"
-#include "logic/popup.h"
+#include "logic/handover/launcher.h"
+#include "logic/placement/popup.h"
 #include "support/fakeblocks.h"
 
 #include <QTest>

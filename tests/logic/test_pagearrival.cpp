@@ -1,7 +1,7 @@
 // What the main browser's pages set off, without any window: the effects each arrival asks
 // for, in order, and the link commands. (The window tests hold the titles, links and
 // records of every row against the real main window.)
-#include "logic/pagearrival.h"
+#include "logic/session/pagearrival.h"
 #include "posix/posixfilesystem.h"
 #include "support/fakebrowser.h"
 #include "support/files.h"

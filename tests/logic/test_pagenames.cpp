@@ -1,4 +1,4 @@
-#include "logic/pagenames.h"
+#include "logic/pages/pagenames.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // When a crashed page renderer is restarted by itself, which addresses are the course's, when
 // a page's messages are held back, and what the stand-in pages say.
-#include "logic/pagerecovery.h"
+#include "logic/recovery/pagerecovery.h"
 
 #include <QTest>
 #include <QUrl>

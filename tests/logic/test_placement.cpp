@@ -1,6 +1,6 @@
 // Message boxes placed relative to the window that asks: the arithmetic of the place and the
 // reading of "Center" and offsets.
-#include "logic/placement.h"
+#include "logic/placement/placement.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The reader's session without any window: what it says of a change only once the change is
 // in its file, and what its end writes.
-#include "logic/readersession.h"
+#include "logic/session/readersession.h"
 #include "posix/posixfilesystem.h"
 #include "support/fakebrowser.h"
 #include "support/files.h"

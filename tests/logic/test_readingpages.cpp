@@ -1,7 +1,7 @@
 // Which pages are read, resumed and bookmarked, under which name, in which module; notes and
 // titles made one paragraph; the catalogue's order and modules.
-#include "logic/coursecatalogue.h"
-#include "logic/readingpages.h"
+#include "logic/pages/readingpages.h"
+#include "logic/record/coursecatalogue.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Whether the course pages are opened to screen readers: the user's own setting first, then
 // what the accessibility bus says, which is asked only when the user has not decided.
-#include "logic/screenreader.h"
+#include "logic/startup/screenreader.h"
 
 #include <QTest>
 

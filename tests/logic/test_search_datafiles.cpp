@@ -1,6 +1,6 @@
 // The readers of "files.qx" and "words.qx": line rules, numbering by line position, the
 // number field, and the capacity.
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
 #include "posix/posixfilesystem.h"
 #include "support/lines.h"
 

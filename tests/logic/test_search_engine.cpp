@@ -3,10 +3,10 @@
 // program uses; on generated data the two must agree page for page.
 #include "support/coursedata.h"
 
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/searchengine.h"
-#include "logic/textrules.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchengine.h"
+#include "logic/text/codepage.h"
+#include "logic/text/textrules.h"
 #include "support/lines.h"
 #include "support/referencesearch.h"
 

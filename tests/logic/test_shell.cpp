@@ -1,7 +1,7 @@
 // The tick wait, the presence check and the Windows-1252 codec.
-#include "logic/codepage.h"
-#include "logic/presence.h"
-#include "logic/tickwait.h"
+#include "logic/handover/tickwait.h"
+#include "logic/startup/presence.h"
+#include "logic/text/codepage.h"
 #include "posix/posixfilesystem.h"
 #include "support/fakes.h"
 

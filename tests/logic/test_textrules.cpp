@@ -1,7 +1,7 @@
 // The small text rules every reader shares: the space trim, the whole number, the
 // Windows-1252 upper case and the hash, each the same whether read from bytes or from text.
-#include "logic/codepage.h"
-#include "logic/textrules.h"
+#include "logic/text/codepage.h"
+#include "logic/text/textrules.h"
 
 #include <QTest>
 

@@ -3,10 +3,10 @@
 // data the index must agree with the plain filter entry for entry.
 #include "support/coursedata.h"
 
-#include "logic/datafiles.h"
-#include "logic/searchquery.h"
-#include "logic/textrules.h"
-#include "logic/wordindex.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchquery.h"
+#include "logic/search/wordindex.h"
+#include "logic/text/textrules.h"
 #include "support/lines.h"
 #include "support/straightindex.h"
 

@@ -1,7 +1,7 @@
 // The zoom's steps and bounds, and how the choice is kept in the settings file.
-#include "logic/settingsfile.h"
-#include "logic/startup.h"
-#include "logic/zoom.h"
+#include "logic/pages/zoom.h"
+#include "logic/startup/settingsfile.h"
+#include "logic/startup/startup.h"
 #include "posix/posixfilesystem.h"
 #include "support/files.h"
 

@@ -1,9 +1,9 @@
 // The student's place, bookmarks and progress in the windows, on fakes: the bar that offers the
 // place kept, Ctrl+D, and the "My course" window with its lists, keys, export and import.
-#include "layout/keypreview.h"
-#include "logic/bookmarks.h"
-#include "logic/readingplace.h"
-#include "logic/textrules.h"
+#include "kit/keypreview.h"
+#include "logic/record/bookmarks.h"
+#include "logic/record/readingplace.h"
+#include "logic/text/textrules.h"
 #include "mycourse/frmcourse.h"
 #include "support/files.h"
 #include "support/readeronfakes.h"

@@ -1,8 +1,8 @@
 // The real clock and event processing under the tick wait, and the previous-copy lock.
 #include "desktop/process.h"
 #include "desktop/qpaplatform.h"
-#include "logic/startup.h"
-#include "logic/tickwait.h"
+#include "logic/handover/tickwait.h"
+#include "logic/startup/startup.h"
 #include "posix/instancelock.h"
 #include "support/files.h"
 

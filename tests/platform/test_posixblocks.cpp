@@ -1,5 +1,5 @@
 // The shared blocks on POSIX shared memory, with a stand-in simulator as the peer process.
-#include "logic/blocks.h"
+#include "logic/handover/blocks.h"
 #include "posix/posixblocks.h"
 
 #include "support/files.h"

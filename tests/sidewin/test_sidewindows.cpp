@@ -1,13 +1,13 @@
 // The side windows on fakes: the command bar and keys they share (My course too, where it has
 // them), the one window on screen at a time, the index handing a word to the search, and the
 // history list.
-#include "external/withfile.h"
 #include "history/frmhist.h"
-#include "layout/keypreview.h"
-#include "logic/blocks.h"
-#include "media/blockpoll.h"
+#include "kit/keypreview.h"
+#include "logic/handover/blocks.h"
 #include "search/frmindex.h"
 #include "search/frmsearch.h"
+#include "simulators/blockpoll.h"
+#include "simulators/withfile.h"
 #include "support/files.h"
 #include "support/readeronfakes.h"
 #include "viewer/frmqx.h"

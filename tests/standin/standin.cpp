@@ -11,7 +11,7 @@
 // "inactive" as it gains and loses activation, and reads commands from its standard
 // input: "report" reports the blocks again, "quit" lets go of the blocks and ends. Without
 // "quit" it runs until it is killed.
-#include "logic/blocks.h"
+#include "logic/handover/blocks.h"
 #include "posix/posixblocks.h"
 
 #include <QApplication>

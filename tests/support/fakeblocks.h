@@ -1,6 +1,6 @@
 #pragma once
 // The shared-memory blocks in memory, with every write and flush recorded in order.
-#include "logic/blocks.h"
+#include "logic/handover/blocks.h"
 
 #include <QStringList>
 

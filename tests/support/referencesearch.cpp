@@ -1,7 +1,7 @@
 #include "support/referencesearch.h"
 
-#include "logic/codepage.h"
-#include "logic/textrules.h"
+#include "logic/text/codepage.h"
+#include "logic/text/textrules.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // and every hit is compared with the pages found so far (and, for two words, with the
 // second word's hits). Its cost grows with the square of the hits, so the program uses
 // SearchEngine; this one is the yardstick the engine is tested and measured against.
-#include "logic/datafiles.h"
-#include "logic/searchquery.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchquery.h"
 
 #include <vector>
 

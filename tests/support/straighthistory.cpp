@@ -1,8 +1,8 @@
 #include "support/straighthistory.h"
 
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/textrules.h"
+#include "logic/search/datafiles.h"
+#include "logic/text/codepage.h"
+#include "logic/text/textrules.h"
 
 namespace history {
 

@@ -2,10 +2,10 @@
 // The index filter the plain way, as the index window's filtering is described: every entry
 // from 1 to the capacity, upper-cased and compared with the trimmed, upper-cased filter
 // text. The yardstick that search::WordIndex is tested and measured against.
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/searchquery.h"
-#include "logic/textrules.h"
+#include "logic/search/datafiles.h"
+#include "logic/search/searchquery.h"
+#include "logic/text/codepage.h"
+#include "logic/text/textrules.h"
 
 #include <QStringView>
 

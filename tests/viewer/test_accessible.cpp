@@ -2,13 +2,13 @@
 // accessibility bus is told): the full-size windows are windows, every control that takes the
 // keyboard and every button has a name, every picture a description, and the count of a
 // search is on the controls that have the keyboard.
-#include "external/frmpopup.h"
-#include "external/withfile.h"
 #include "history/frmhist.h"
-#include "logic/pagenames.h"
+#include "kit/frmsplsh.h"
+#include "launchers/frmpopup.h"
+#include "logic/pages/pagenames.h"
 #include "search/frmindex.h"
 #include "search/frmsearch.h"
-#include "sidewin/frmsplsh.h"
+#include "simulators/withfile.h"
 #include "support/readeronfakes.h"
 #include "viewer/findbar.h"
 #include "viewer/frmqx.h"

@@ -1,7 +1,7 @@
 // The main window's start-up and its handling of every page that arrives, on fakes.
-#include "external/withfile.h"
-#include "logic/blocks.h"
-#include "media/blockpoll.h"
+#include "logic/handover/blocks.h"
+#include "simulators/blockpoll.h"
+#include "simulators/withfile.h"
 #include "support/files.h"
 #include "support/readeronfakes.h"
 #include "viewer/frmqx.h"

@@ -2,12 +2,12 @@
 // is drawn, stands out from the ground behind it by a contrast ratio of at least 4.5:1 (WCAG's
 // relative luminance), under a light and a dark palette. The colours are taken from the
 // window's picture, not from the palette: a ground the program sets itself is seen as drawn.
-#include "external/frmpopup.h"
-#include "external/withfile.h"
 #include "history/frmhist.h"
+#include "kit/frmsplsh.h"
+#include "launchers/frmpopup.h"
 #include "search/frmindex.h"
 #include "search/frmsearch.h"
-#include "sidewin/frmsplsh.h"
+#include "simulators/withfile.h"
 #include "support/readeronfakes.h"
 #include "viewer/findbar.h"
 #include "viewer/frmqx.h"

@@ -1,6 +1,6 @@
 // The main window's commands, keys, quitting and resizing, on fakes.
-#include "layout/keypreview.h"
-#include "logic/searchquery.h"
+#include "kit/keypreview.h"
+#include "logic/search/searchquery.h"
 #include "search/frmsearch.h"
 #include "support/readeronfakes.h"
 #include "viewer/findbar.h"

@@ -1,8 +1,8 @@
 #include "builder.h"
 
-#include "logic/codepage.h"
-#include "logic/datafiles.h"
-#include "logic/textrules.h"
+#include "logic/search/datafiles.h"
+#include "logic/text/codepage.h"
+#include "logic/text/textrules.h"
 #include "words.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of "files.qx" and "words.qx", built page by page.
 #include "html.h"
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "folder.h"
 
 #include "html.h"
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
 #include "pages.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "html.h"
 
-#include "logic/codepage.h"
+#include "logic/text/codepage.h"
 
 #include <QStringDecoder>
 

@@ -3,7 +3,7 @@
 // course pages. Everything the program decides is here, as plain functions on names, bytes
 // and text, one file per job; main.cpp only reads the command line and reports.
 //
-// The two files are written with the reader's own writers (logic/datafiles.h): Windows-1252,
+// The two files are written with the reader's own writers (logic/search/datafiles.h): Windows-1252,
 // every line ended with CR LF, fields separated by TAB. "files.qx" numbers the pages by
 // line; "words.qx" lists every word, upper-cased in Windows-1252 and in the order of its bytes, with the numbers
 // of the pages that hold it, ascending, each followed by a TAB. The reader's search lists a

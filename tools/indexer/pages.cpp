@@ -1,6 +1,6 @@
 #include "pages.h"
 
-#include "logic/pagenames.h"
+#include "logic/pages/pagenames.h"
 
 #include <algorithm>
 

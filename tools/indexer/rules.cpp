@@ -1,6 +1,6 @@
 #include "indexer.h"
 
-#include "logic/datafiles.h"
+#include "logic/search/datafiles.h"
 #include "words.h"
 
 #include <cstring>

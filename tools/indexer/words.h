@@ -1,6 +1,6 @@
 #pragma once
 // What a word of a page is, and the common words left out.
-#include "logic/codepage.h"
+#include "logic/text/codepage.h"
 
 #include <QByteArray>
 #include <QChar>
