@@ -5,6 +5,7 @@
 #include "kit/picturebox.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 
 namespace {
 
@@ -72,4 +73,15 @@ void CommandWindow::takeSharedKeys(int& key, int shift) {
 void CommandWindow::rescueIfOffscreen() {
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) && x() < 0)
     move(design::kOffscreenRescue);
+}
+
+void CommandWindow::addKeyCommand(const QString& name, const QList<QKeySequence>& keys, std::function<void()> run) {
+  auto* command = new QAction(name, this);
+  command->setShortcuts(keys);
+  command->setShortcutContext(Qt::WindowShortcut);
+  connect(command, &QAction::triggered, this, [this, run = std::move(run)] {
+    picHelp->hide();
+    run();
+  });
+  addAction(command);
 }

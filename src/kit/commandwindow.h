@@ -6,7 +6,9 @@
 #include "kit/commandbar.h"
 #include "kit/helpimage.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
@@ -42,6 +44,9 @@ class CommandWindow : public QWidget {
   virtual void askToQuit() = 0;
   // A normal window whose left edge was moved off the screen jumps back into reach.
   void rescueIfOffscreen();
+  // A command of the window's own beyond the buttons, run by any of `keys` wherever the
+  // keyboard is in the window; like any key, it puts the help away first.
+  void addKeyCommand(const QString& name, const QList<QKeySequence>& keys, std::function<void()> run);
 
   CommandBar bar_;
   QLabel* picHelp;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QWidget>
 
 #include <optional>
@@ -30,18 +29,11 @@ int KeyPreview::keyCode(int qtKey) {
     case Qt::Key_Less: return keys::kComma;  // the key, whatever Shift makes of it
     case Qt::Key_Period:
     case Qt::Key_Greater: return keys::kPeriod;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: return keys::kPlus;  // the key that holds + and =, or the keypad's +
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: return keys::kMinus;
     default: return -1;
   }
 }
 
 std::pair<int, int> KeyPreview::codeOf(const QKeyEvent& key) {
-  if (key.matches(QKeySequence::ZoomIn)) return {keys::kPlus, keys::kCtrl};
-  if (key.matches(QKeySequence::ZoomOut)) return {keys::kMinus, keys::kCtrl};
-  if (key.matches(QKeySequence::Find)) return {keys::kF, keys::kCtrl};
   const Qt::KeyboardModifiers m = key.modifiers();
   return {keyCode(key.key()), (m & Qt::ShiftModifier ? keys::kShift : 0) | (m & Qt::ControlModifier ? keys::kCtrl : 0) |
                                   (m & Qt::AltModifier ? keys::kAlt : 0)};

@@ -14,7 +14,6 @@ class QWidget;
 namespace keys {
 // Key codes and shift bits as the handlers compare them.
 constexpr int kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kQ = 81, kR = 82, kComma = 188, kPeriod = 190;
-constexpr int k0 = 48, kB = 66, kD = 68, kF = 70, kPlus = 187, kMinus = 189;
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
 }  // namespace keys
 
@@ -25,9 +24,8 @@ class KeyPreview : public QObject {
   // From now on `window` sees its keys first, for as long as it lives.
   static void attach(QWidget* window, KeyDown keyDown, KeyPress keyPress);
 
-  // Key code and shift state of a key as the handlers see them. The desktop's own keys for
-  // zooming and finding (QKeySequence::ZoomIn, ZoomOut, Find) come as Ctrl with +, - and F,
-  // whatever keys they are here. The code is -1 for a key the handlers do not know.
+  // Key code and shift state of a key as the handlers see them. The code is -1 for a key the
+  // handlers do not know.
   static std::pair<int, int> codeOf(const QKeyEvent& key);
   // Key code of a Qt key (the key's own code for letters and digits); -1 when unknown.
   static int keyCode(int qtKey);

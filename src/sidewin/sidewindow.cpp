@@ -50,6 +50,9 @@ SideWindow::SideWindow(SideWindowKind kind, SideWindowHost& host, SideWindows& w
 
   connectCommandBar(bar_, this,
                     kind == SideWindowKind::Search ? &SideWindow::cmdIndex_Click : &SideWindow::cmdSearch_Click);
+  if (kind != SideWindowKind::Course)
+    addKeyCommand(QStringLiteral("My course"), {QKeySequence(Qt::CTRL | Qt::Key_B)},
+                  [this] { windows_.openFrom(*this, SideWindowKind::Course); });
 }
 
 SideWindow::~SideWindow() = default;
@@ -124,10 +127,6 @@ void SideWindow::Form_KeyDown(int& key, int& shift) {
   takeSharedKeys(key, shift);
   if (host_.returnWindowKey(key, shift)) {
     key = 0;
-  } else if (key == keys::kB && shift == keys::kCtrl && kind_ != SideWindowKind::Course) {
-    key = 0;
-    picHelp->hide();
-    windows_.openFrom(*this, SideWindowKind::Course);
   } else if (key == keys::kEnter) {
     enterPressed(key);
   } else if (key == keys::kEscape && shift == 0 && !helpShown && !editingAnItem()) {

@@ -7,21 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
-namespace {
-constexpr int kHeight = 30;
-}
-
-FindBar::FindBar(Browser& browser, QWidget* parent) : QWidget(parent), browser_(browser) {
-  setObjectName(QStringLiteral("findBar"));
-  setAccessibleName(QStringLiteral("Find in page"));
-  setAutoFillBackground(true);
-  setFixedHeight(kHeight);
-  // A thin line under the bar parts it from the page.
-  setStyleSheet(QStringLiteral("#findBar { border-bottom: 1px solid palette(mid); }"));
-  setAttribute(Qt::WA_StyledBackground);
+FindBar::FindBar(Browser& browser, QWidget* parent)
+    : Strip(QStringLiteral("findBar"), QStringLiteral("Find in page"), parent), browser_(browser) {
   const QFont font = designFont(13);
 
   auto* caption = new QLabel(QStringLiteral("Find:"), this);
@@ -54,30 +43,23 @@ FindBar::FindBar(Browser& browser, QWidget* parent) : QWidget(parent), browser_(
   lblMatches->setObjectName(QStringLiteral("lblMatches"));
   lblMatches->setFont(font);
   lblMatches->setMinimumWidth(120);
-  cmdFindClose = button("cmdFindClose", QStringLiteral("Close (Esc)"));
-  cmdFindClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
 
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(8, 3, 8, 4);
-  row->setSpacing(6);
-  row->addWidget(caption);
-  row->addWidget(txtFind);
-  row->addWidget(cmdFindPrev);
-  row->addWidget(cmdFindNext);
-  row->addSpacing(4);
-  row->addWidget(lblMatches);
-  row->addStretch(1);
-  row->addWidget(cmdFindClose);
+  row().addWidget(caption);
+  row().addWidget(txtFind);
+  row().addWidget(cmdFindPrev);
+  row().addWidget(cmdFindNext);
+  row().addSpacing(4);
+  row().addWidget(lblMatches);
+  row().addStretch(1);
+  endRow(QStringLiteral("cmdFindClose"));
 
   // Each change of the text finds afresh, from where the page is.
   connect(txtFind, &QLineEdit::textChanged, this, [this] { find(false); });
   connect(cmdFindNext, &QToolButton::clicked, this, [this] { find(false); });
   connect(cmdFindPrev, &QToolButton::clicked, this, [this] { find(true); });
-  connect(cmdFindClose, &QToolButton::clicked, this, &FindBar::close);
   connect(&browser_, &Browser::found, this, &FindBar::showResult);
   // A new page has not been searched yet.
   connect(&browser_, &Browser::documentComplete, this, &FindBar::clearResult);
-  hide();
 }
 
 void FindBar::find(bool backward) { browser_.find(txtFind->text(), backward); }
@@ -87,16 +69,7 @@ bool FindBar::takeKey(int key, int shift) {
     find(shift == keys::kShift);
     return true;
   }
-  if (key == keys::kEscape && shift == 0) {
-    close();
-    return true;
-  }
-  return false;
-}
-
-bool FindBar::hasFocusWithin() const {
-  const QWidget* focus = window()->focusWidget();
-  return isVisible() && focus && (focus == this || isAncestorOf(focus));
+  return Strip::takeKey(key, shift);
 }
 
 void FindBar::open() {
@@ -115,12 +88,7 @@ void FindBar::showResult(int activeMatch, int matches) {
   txtFind->setStyleSheet(none ? QStringLiteral("QLineEdit { background: #fbd5d5; color: black; }") : QString());
 }
 
-void FindBar::close() {
-  if (isHidden()) return;
-  hide();
-  browser_.find(QString(), false);
-  emit closed();
-}
+void FindBar::closing() { browser_.find(QString(), false); }
 
 void FindBar::clearResult() {
   lblMatches->clear();

@@ -2,7 +2,6 @@
 
 #include "commands/calc.h"
 #include "commands/printing.h"
-#include "history/frmhist.h"
 #include "kit/design.h"
 #include "kit/helpimage.h"
 #include "kit/keypreview.h"
@@ -15,18 +14,16 @@
 #include "logic/search/datafiles.h"
 #include "logic/startup/startup.h"
 #include "media/mediaplayback.h"
-#include "mycourse/frmcourse.h"
 #include "platform/browser.h"
 #include "platform/logging.h"
 #include "platform/mediaplayer.h"
 #include "platform/messageboxes.h"
-#include "search/frmindex.h"
-#include "search/frmsearch.h"
-#include "simulators/blockpoll.h"
-#include "simulators/withfile.h"
+#include "simulators/exercisewatch.h"
 #include "viewer/findbar.h"
+#include "viewer/noticebar.h"
 #include "viewer/pagearea.h"
 #include "viewer/placebar.h"
+#include "viewer/sidewindowkinds.h"
 
 #include <algorithm>
 
@@ -34,21 +31,6 @@
 #include <QCloseEvent>
 #include <QStyle>
 #include <QTimer>
-
-namespace {
-
-// The side windows this program has.
-std::unique_ptr<SideWindow> makeSideWindow(SideWindowKind kind, SideWindowHost& host, SideWindows& windows) {
-  switch (kind) {
-    case SideWindowKind::Search: return std::make_unique<frmSearch>(host, windows);
-    case SideWindowKind::Index: return std::make_unique<frmIndex>(host, windows);
-    case SideWindowKind::History: return std::make_unique<frmHist>(host, windows);
-    case SideWindowKind::Course: return std::make_unique<frmCourse>(host, windows);
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 frmQX::frmQX(Platform& platform, CourseSetup setup)
     : CommandWindow(CommandBar::Slot3::Search, design::kMainHelp, mainHelp()),
@@ -63,9 +45,10 @@ frmQX::frmQX(Platform& platform, CourseSetup setup)
   setUpWindow();
   setUpPages();
   showSession();
-  setUpBlockPoll();
+  setUpExerciseWatch();
   connectCommandBar(bar_, this, &frmQX::cmdSearch_Click);
   setUpReloadAfterResize();
+  setUpReadingAids();
 }
 
 frmQX::~frmQX() = default;
@@ -105,7 +88,7 @@ void frmQX::showSession() {
   connect(session_, &ReaderSession::placeWithdrawn, this, [this] {
     if (pageArea_->hasPlaceBar() && pageArea_->placeBar().offering()) pageArea_->placeBar().close();
   });
-  connect(session_, &ReaderSession::notice, this, [this](const QString& text) { pageArea_->placeBar().tell(text); });
+  connect(session_, &ReaderSession::notice, this, [this](const QString& text) { pageArea_->noticeBar().tell(text); });
   const auto warn = [this](const QString& text) {
     QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
     platform_.messages->ask(
@@ -147,30 +130,19 @@ MediaPlayback& frmQX::media() {
   return *media_;
 }
 
-withfile& frmQX::returnWindow() {
-  if (!withfile_) {
-    withfile_ = std::make_unique<withfile>(withfile::Host{
-        platform_.blocks, platform_.messages, [this] { return platform_.screenPixels().width(); },
-        [this] {
-          if (!platform_.activateWindow || !platform_.activateWindow(QString::fromUtf16(launcher::kReaderTitle))) {
-            raise();
-            activateWindow();
-          }
-        },
-        [this] { setFromWithfile(true); }, [this] { EndQX(); }});
-  }
-  return *withfile_;
-}
-
-void frmQX::setUpBlockPoll() {
-  poll_ = new BlockPoll(
-      *platform_.blocks, [this] { return setup_.FileLocn; },
-      {[this] { StopMedia(); }, [this](const QString& address) { media().PlayNarration(address); },
-       [this] { returnWindow().Load(); },
-       [this] {
-         if (withfile_) withfile_->Unload();
-       }},
-      this);
+void frmQX::setUpExerciseWatch() {
+  const auto bringForward = [this] {
+    if (!platform_.activateWindow || !platform_.activateWindow(QString::fromUtf16(launcher::kReaderTitle))) {
+      raise();
+      activateWindow();
+    }
+  };
+  exercises_ =
+      new ExerciseWatch([this] { return setup_.FileLocn; }, [this] { StopMedia(); },
+                        [this](const QString& address) { media().PlayNarration(address); },
+                        {platform_.blocks, platform_.messages, [this] { return platform_.screenPixels().width(); },
+                         bringForward, [this] { setFromWithfile(true); }, [this] { EndQX(); }},
+                        this);
 }
 
 void frmQX::setUpReloadAfterResize() {
@@ -197,7 +169,7 @@ void frmQX::LastBit() {
   ScreenHeight = static_cast<qint16>(screen.height());
   ClassifyScreen();
   pages().navigate(setup_.FileLocn + pages::startPage(ScreenSize));
-  poll_->start();
+  exercises_->start();
 }
 
 void frmQX::ClassifyScreen() {
@@ -235,7 +207,7 @@ void frmQX::closeEvent(QCloseEvent* event) {
 }
 
 void frmQX::EndQX() {
-  poll_->stop();
+  exercises_->stop();
   // The program ends without unwinding: what the student's files still wait for is written now.
   session_->end();
   pageArea_->zoomSetting().flush();
@@ -337,7 +309,6 @@ void frmQX::cmdSecn_Click() {
 
 void frmQX::Form_KeyDown(int& key, int& shift) {
   takeSharedKeys(key, shift);
-  if (readingAidKeys(key, shift)) return;
   // While a strip above the page has the keyboard, its keys are its own.
   if (pageArea_->stripTakesKey(key, shift)) {
     key = 0;
@@ -370,9 +341,7 @@ void frmQX::cmdCalc_Click() {
 
 void frmQX::startCalculator(QWidget* window) { calc::start(platform_.startCalculator, *platform_.messages, window); }
 
-bool frmQX::returnWindowKey(int key, int shift) {
-  return withfile_ && withfile_->loaded() && withfile_->takeKey(key, shift);
-}
+bool frmQX::returnWindowKey(int key, int shift) { return exercises_->returnWindowKey(key, shift); }
 
 void frmQX::cmdPrint_Click() { printFrom(picHelp, this); }
 
@@ -393,23 +362,17 @@ void frmQX::comeBack() {
 
 // ---- Reading aids -------------------------------------------------------------------
 
-bool frmQX::readingAidKeys(int& key, int shift) {
-  const bool ctrl = shift == keys::kCtrl;
-  const bool ctrlAnyShift = (shift & ~keys::kShift) == keys::kCtrl;
-  if (ctrl && key == keys::kF)
-    pageArea_->openFindBar();
-  else if (ctrl && key == keys::kD)
-    session_->toggleBookmark();
-  else if (ctrl && key == keys::kB)
-    sideWindows_.openFromMain(SideWindowKind::Course);
-  else if (ctrlAnyShift && key == keys::kPlus)
-    pageArea_->zoomBy(+1);
-  else if (ctrlAnyShift && key == keys::kMinus)
-    pageArea_->zoomBy(-1);
-  else if (ctrl && key == keys::k0)
-    pageArea_->zoomBy(0);
-  else
-    return false;
-  key = 0;
-  return true;
+// Finding, bookmarking, My course and the zoom are the reader's own commands, on the keys
+// desktop programs use for them (+ and - with or without Shift, whatever the keyboard).
+void frmQX::setUpReadingAids() {
+  addKeyCommand(QStringLiteral("Find in the page"), {QKeySequence::Find}, [this] { pageArea_->openFindBar(); });
+  addKeyCommand(QStringLiteral("Bookmark the page"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+                [this] { session_->toggleBookmark(); });
+  addKeyCommand(QStringLiteral("My course"), {QKeySequence(Qt::CTRL | Qt::Key_B)},
+                [this] { sideWindows_.openFromMain(SideWindowKind::Course); });
+  addKeyCommand(QStringLiteral("Larger"), {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                [this] { pageArea_->zoomBy(+1); });
+  addKeyCommand(QStringLiteral("Smaller"), {QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Underscore)},
+                [this] { pageArea_->zoomBy(-1); });
+  addKeyCommand(QStringLiteral("Own size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { pageArea_->zoomBy(0); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: it builds and wires its parts (the page area, what the pages set off, the
-// media, the side windows, the poll of the shared blocks), runs the command bar and the keys,
+// media, the side windows, the watch on the simulators), runs the command bar and the keys,
 // follows its own size with the screen class, and asks before the program is quit.
 #include "kit/commandwindow.h"
 #include "logic/handover/tickwait.h"
@@ -19,13 +19,12 @@
 #include <chrono>
 #include <memory>
 
-class BlockPoll;
 class Browser;
+class ExerciseWatch;
 class FindBar;
 class MediaPlayback;
 class MediaPlayer;
 class PageArea;
-class withfile;
 class QTimer;
 
 class frmQX : public CommandWindow, public SideWindowHost {
@@ -99,19 +98,18 @@ class frmQX : public CommandWindow, public SideWindowHost {
   void setUpWindow();
   void setUpPages();
   void showSession();
-  void setUpBlockPoll();
+  void setUpExerciseWatch();
   void setUpReloadAfterResize();
+  void setUpReadingAids();
   PageArrival::Effects arrivalEffects();
 
   MediaPlayback& media();
-  withfile& returnWindow();
   void ClassifyScreen();
   void Form_Resize();
   void reloadForClass();
   int captionHeight() const;
   // Shows the window where it is hidden, and hides the side windows then.
   void comeBack();
-  bool readingAidKeys(int& key, int shift);
   PageArrival& pages() const { return session_->pages(); }
 
   Platform& platform_;
@@ -128,10 +126,9 @@ class frmQX : public CommandWindow, public SideWindowHost {
   Browser* Web1 = nullptr;  // the page area's
   ReaderSession* session_ = nullptr;
   QLabel* picAVI = nullptr;
-  std::unique_ptr<MediaPlayer> WMP1;    // made at the first video or narration
-  MediaPlayback* media_ = nullptr;      // with it
-  std::unique_ptr<withfile> withfile_;  // the return window, made when the first exercise opens
-  BlockPoll* poll_ = nullptr;
+  std::unique_ptr<MediaPlayer> WMP1;  // made at the first video or narration
+  MediaPlayback* media_ = nullptr;    // with it
+  ExerciseWatch* exercises_ = nullptr;
   QTimer* reloadAfterResize_ = nullptr;
   struct Shape {
     QSize size;

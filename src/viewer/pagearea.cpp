@@ -3,12 +3,13 @@
 #include "logic/pages/zoom.h"
 #include "platform/browser.h"
 #include "viewer/findbar.h"
+#include "viewer/noticebar.h"
 #include "viewer/placebar.h"
 
 #include <algorithm>
 
 #include <QChildEvent>
-#include <QResizeEvent>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -24,6 +25,10 @@ PageArea::PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser
   QWidget* page = browser_->widget();
   page->setObjectName(QStringLiteral("Web1"));
   setFocusProxy(page);
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  column_->addWidget(page, 1);
 
   zoom_ = zoomSetting_->load();
   // The pages' own size needs nothing of the browser: the first page is not held up.
@@ -44,11 +49,7 @@ void PageArea::watchWheelOf(QObject* widget) {
     if (child->isWidgetType()) watchWheelOf(child);
 }
 
-bool PageArea::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == placeBar_) {
-    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) arrange();
-    return false;
-  }
+bool PageArea::eventFilter(QObject*, QEvent* event) {
   if (event->type() == QEvent::ChildAdded) {
     if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) watchWheelOf(child);
     return false;
@@ -73,53 +74,37 @@ void PageArea::setZoom(double factor) {
   zoomSetting_->keep(zoom_);
 }
 
-void PageArea::openFindBar() {
-  if (!findBar_) {
-    findBar_ = new FindBar(*browser_, this);
-    connect(findBar_, &FindBar::closed, this, [this] {
-      arrange();
-      focusPage();
-    });
-  }
-  findBar_->open();
-  arrange();
+void PageArea::addStrip(Strip* strip, int position) {
+  column_->insertWidget(position, strip);
+  connect(strip, &Strip::closed, this, [this](bool hadKeyboard) {
+    column_->activate();  // the page takes the strip's room now, not at the next turn of the loop
+    if (hadKeyboard) focusPage();
+  });
 }
 
-void PageArea::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  arrange();
-}
-
-void PageArea::arrange() {
-  int top = 0;
-  if (placeBar_ && !placeBar_->isHidden()) {
-    placeBar_->setGeometry(0, top, width(), placeBar_->height());
-    top += placeBar_->height();
-  }
-  if (findBar_ && !findBar_->isHidden()) {
-    findBar_->setGeometry(0, top, width(), findBar_->height());
-    top += findBar_->height();
-  }
-  browser_->widget()->setGeometry(0, top, width(), std::max(0, height() - top));
-}
-
-bool PageArea::findBarHasKeyboard() const { return findBar_ && findBar_->hasFocusWithin(); }
-
+// The strips stand in one order from the top: the place offered, a notice, the find bar.
 PlaceBar& PageArea::placeBar() {
-  if (!placeBar_) {
-    placeBar_ = new PlaceBar(this);
-    // Shown and hidden by what it offers or says; the page keeps its place below it.
-    placeBar_->installEventFilter(this);
-    connect(placeBar_, &PlaceBar::closed, this, [this](bool hadKeyboard) {
-      if (hadKeyboard) focusPage();
-    });
-  }
+  if (!placeBar_) addStrip(placeBar_ = new PlaceBar(this), 0);
   return *placeBar_;
 }
 
+NoticeBar& PageArea::noticeBar() {
+  if (!noticeBar_) addStrip(noticeBar_ = new NoticeBar(this), placeBar_ ? 1 : 0);
+  return *noticeBar_;
+}
+
+void PageArea::openFindBar() {
+  if (!findBar_) addStrip(findBar_ = new FindBar(*browser_, this), column_->indexOf(browser_->widget()));
+  findBar_->open();
+}
+
+void PageArea::arrange() { column_->setGeometry(rect()); }
+
+bool PageArea::findBarHasKeyboard() const { return findBar_ && findBar_->hasFocusWithin(); }
+
 bool PageArea::stripTakesKey(int key, int shift) {
-  if (findBar_ && findBar_->hasFocusWithin()) return findBar_->takeKey(key, shift);
-  if (placeBar_ && placeBar_->hasFocusWithin()) return placeBar_->takeKey(key, shift);
+  for (Strip* strip : {static_cast<Strip*>(findBar_), static_cast<Strip*>(noticeBar_), static_cast<Strip*>(placeBar_)})
+    if (strip && strip->hasFocusWithin()) return strip->takeKey(key, shift);
   return false;
 }
 

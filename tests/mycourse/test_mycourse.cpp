@@ -7,6 +7,7 @@
 #include "mycourse/frmcourse.h"
 #include "support/files.h"
 #include "support/readeronfakes.h"
+#include "viewer/noticebar.h"
 #include "viewer/pagearea.h"
 #include "viewer/placebar.h"
 
@@ -87,7 +88,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     return key;
   }
   frmCourse& openCourse(frmQX& w) {
-    press(w, keys::kB, keys::kCtrl);
+    typeKeys(w, QKeySequence(u"Ctrl+B"_qs));
     auto& course = static_cast<frmCourse&>(*w.sideWindows().window(SideWindowKind::Course));
     w.sideWindows().activated(course);  // as the window system tells it when it comes up
     return course;
@@ -156,18 +157,17 @@ class TestMyCourse : public QObject, ReaderOnFakes {
   void ctrlDBookmarksThePageOrTakesItAway() {
     frmQX& w = start();
     arrive("qx070012.qx");
-    QCOMPARE(press(w, keys::kD, keys::kCtrl), 0);
-    PlaceBar& bar = w.pageArea().placeBar();
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
+    NoticeBar& bar = w.pageArea().noticeBar();
     // Said once it is in the file.
     QTRY_COMPARE(bar.text()->text(), "Bookmarked: " + shown(u"Module 7 \u2013 Capacitors"_qs));
     QVERIFY(readFile(userDir() + "bookmarks.txt").contains("qx070012.qx"));
-    QVERIFY(!bar.offering() && !bar.resumeButton()->isVisibleTo(&w));
     QVERIFY(w.session().record().bookmarks().contains(u"qx070012.qx"));
-    press(w, keys::kD, keys::kCtrl);
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     QTRY_COMPARE(bar.text()->text(), "Bookmark taken away: " + shown(u"Module 7 \u2013 Capacitors"_qs));
     QVERIFY(!w.session().record().bookmarks().contains(u"qx070012.qx"));
     arrive("qxd.qx");
-    press(w, keys::kD, keys::kCtrl);
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     QVERIFY(bar.text()->text().startsWith(QStringLiteral("Not bookmarked:")));
   }
 
@@ -177,7 +177,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     frmQX& w = start();
     for (const char* page : {"qx070012.qx", "qx030001.qx", "qx030003.qx"}) {
       arrive(QString::fromLatin1(page));
-      if (QByteArray(page) != "qx030003.qx") press(w, keys::kD, keys::kCtrl);
+      if (QByteArray(page) != "qx030003.qx") typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     }
     frmCourse& course = openCourse(w);
     QVERIFY(course.isVisible());
@@ -215,7 +215,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     frmQX& w = start();
     for (const char* page : {"qx070012.qx", "qx030001.qx"}) {
       arrive(QString::fromLatin1(page));
-      press(w, keys::kD, keys::kCtrl);
+      typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     }
     frmCourse& course = openCourse(w);
     QTreeView* list = course.bookmarks();
@@ -288,7 +288,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
   void forgettingKeepsTheBookmarks() {
     frmQX& w = start();
     arrive("qx030001.qx");
-    press(w, keys::kD, keys::kCtrl);
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     frmCourse& course = openCourse(w);
     fake->messages.answers = {MessageBoxes::Answer::No};
     course.forgetPlaceAndProgress();
@@ -340,20 +340,20 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     w.session().end();  // the arrival's own changes are in their files
     const size_t boxesBefore = fake->messages.asked.size();
     fake->files.canWrite = false;
-    press(w, keys::kD, keys::kCtrl);
-    PlaceBar& bar = w.pageArea().placeBar();
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
+    NoticeBar& bar = w.pageArea().noticeBar();
     QTRY_COMPARE(bar.text()->text(), "Not saved: " + shown(u"Module 7 \u2013 Capacitors"_qs) +
                                          " is bookmarked only until Tavrin closes (Permission denied).");
     QTRY_COMPARE(fake->messages.asked.size(), boxesBefore + 1);
     QVERIFY(fake->messages.asked.back().text.startsWith(
         QStringLiteral("Your bookmarks cannot be saved: Permission denied.")));
-    press(w, keys::kD, keys::kCtrl);
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     QTRY_VERIFY(bar.text()->text().startsWith("Not saved: the bookmark on " + shown(u"Module 7 \u2013 Capacitors"_qs)));
     QCOMPARE(fake->messages.asked.size(), boxesBefore + 1);  // said once
     QVERIFY(!QFile::exists(userDir() + "bookmarks.txt"));
 
     fake->files.canWrite = true;
-    press(w, keys::kD, keys::kCtrl);
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     QTRY_COMPARE(bar.text()->text(), "Bookmarked: " + shown(u"Module 7 \u2013 Capacitors"_qs));
     QVERIFY(readFile(userDir() + "bookmarks.txt").contains("qx070012.qx"));
   }
@@ -439,7 +439,7 @@ class TestMyCourse : public QObject, ReaderOnFakes {
     arrive("qx070012.qx");
     QCOMPARE(fake->messages.asked.size(), size_t(1));
     QVERIFY(fake->messages.asked[0].text.contains(QStringLiteral("bookmarks.txt")));
-    press(w, keys::kD, keys::kCtrl);
+    typeKeys(w, QKeySequence(u"Ctrl+D"_qs));
     arrive("qx030001.qx");
     w.session().end();
     QCOMPARE(readFile(userDir() + "bookmarks.txt"), damaged);

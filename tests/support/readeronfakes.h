@@ -12,6 +12,14 @@
 #include <functional>
 #include <memory>
 
+// Keys as the keyboard gives them: to the control that has the focus of `window`, made the
+// active window first, so that the window's shortcuts see them as they would on a desktop.
+inline void typeKeys(QWidget& window, const QKeySequence& keys) {
+  window.activateWindow();
+  QTest::qVerify(QTest::qWaitForWindowActive(&window), "qWaitForWindowActive", "", __FILE__, __LINE__);
+  QTest::keySequence(window.focusWidget() ? window.focusWidget() : &window, keys);
+}
+
 struct ReaderOnFakes {
   std::unique_ptr<FakePlatform> fake;
   std::unique_ptr<frmQX> form;

@@ -97,7 +97,7 @@ class TestMainWindow : public QObject, ReaderOnFakes {
     using namespace keys;
     frmQX& w = startReader();
     QCOMPARE(w.pageArea().findBar(), nullptr);  // nothing made before it is first wanted
-    QCOMPARE(press(w, kF, kCtrl), 0);
+    typeKeys(w, QKeySequence::Find);
     FindBar* bar = w.pageArea().findBar();
     QVERIFY(bar && bar->isVisible() && bar->hasFocusWithin());
     const QRect barInWindow = inWindow(w, bar);
@@ -133,7 +133,7 @@ class TestMainWindow : public QObject, ReaderOnFakes {
     QCOMPARE(press(w, kEnter, 0), kEnter);
 
     // Open, but with the keyboard in the page: Escape is not the bar's.
-    press(w, kF, kCtrl);
+    typeKeys(w, QKeySequence::Find);
     QCOMPARE(bar->input()->selectedText(), QStringLiteral("ohm"));
     w.web1()->widget()->setFocus();
     QCOMPARE(press(w, kEscape, 0), kEscape);
@@ -145,16 +145,16 @@ class TestMainWindow : public QObject, ReaderOnFakes {
     const QString config = home.path() + QStringLiteral("/config");
     frmQX* w = &startReader(config);
     const int screenClass = w->screenClass();
+    // The desktop's zoom keys, and = for + on keyboards where + is shifted; keys beside them
+    // do nothing.
     const struct {
-      int key, shift;
+      const char* keys;
       double zoom;
-    } steps[] = {{kPlus, kCtrl, 1.1}, {kPlus, kCtrl | kShift, 1.25}, {kMinus, kCtrl, 1.1},
-                 {k0, kCtrl, 1.0},    {kMinus, kCtrl, 0.9},          {k0, kCtrl, 1.0},
-                 {kPlus, 0, 1.0},     {kPlus, kAlt | kCtrl, 1.0}};
+    } steps[] = {{"Ctrl++", 1.1}, {"Ctrl+=", 1.25}, {"Ctrl+-", 1.1},     {"Ctrl+0", 1.0},    {"Ctrl+_", 0.9},
+                 {"Ctrl+0", 1.0}, {"+", 1.0},       {"Ctrl+Alt++", 1.0}, {"Ctrl+Alt+0", 1.0}};
     for (const auto& step : steps) {
-      const int left = press(*w, step.key, step.shift);
-      QCOMPARE(left, step.shift & kCtrl && !(step.shift & kAlt) ? 0 : step.key);
-      QCOMPARE(fake->browser->zoom, step.zoom);
+      typeKeys(*w, QKeySequence(QString::fromLatin1(step.keys)));
+      QVERIFY2(fake->browser->zoom == step.zoom, step.keys);
     }
     // A wheel's notch is a step; a touchpad's smaller turns add up to one. Without Ctrl the
     // page scrolls as ever.
@@ -194,7 +194,7 @@ class TestMainWindow : public QObject, ReaderOnFakes {
   void aWaitingZoomIsWrittenWhenTheProgramEnds() {
     QTemporaryDir config;
     frmQX& w = startReader(config.path());
-    press(w, keys::kPlus, keys::kCtrl);
+    typeKeys(w, QKeySequence::ZoomIn);
     fake->messages.answers = {MessageBoxes::Answer::Yes};
     press(w, keys::kQ, keys::kAlt);
     QVERIFY(fake->ended);
