@@ -4,6 +4,7 @@
 #include "kit/keypreview.h"
 #include "kit/picturebox.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QAction>
 
@@ -57,6 +58,15 @@ void CommandWindow::Form_KeyPress(int& character) {
 
 void CommandWindow::takeSharedKeys(int& key, int shift) {
   picHelp->hide();
+  // Enter presses the button that has the keyboard, as Space does, before the window's own
+  // Enter: a button outside a dialog takes only Space by itself.
+  if (key == keys::kEnter && shift == 0) {
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled()) {
+      key = 0;
+      button->animateClick();
+      return;
+    }
+  }
   if (!(shift & keys::kAlt)) return;
   if (key == keys::kQ) {
     key = 0;

@@ -38,7 +38,8 @@ class CommandWindow : public QWidget {
   virtual void cmdNext_Click() = 0;
 
  protected:
-  // Any key puts the help away; Alt+Q, Alt+, and Alt+. do their work and are swallowed.
+  // Any key puts the help away; Enter on a button presses it; Alt+Q, Alt+, and Alt+. do their
+  // work. Each of those is swallowed.
   void takeSharedKeys(int& keyCode, int shift);
   // The quit question, over this window.
   virtual void askToQuit() = 0;

@@ -88,7 +88,8 @@ void frmIndex::lbResults_DblClick() {
 
 void frmIndex::enterPressed(int& key) {
   key = 0;
-  if (focusWidget() == lbResults) selectRowForEnter(*lbResults);
+  // From the text box as from the list: with no word picked, the first that begins with the text.
+  if (focusWidget() == lbResults || focusWidget() == txtInput) selectRowForEnter(*lbResults);
   lbResults_DblClick();
 }
 

@@ -474,6 +474,28 @@ class TestSideWindows : public QObject, ReaderOnFakes {
     QCOMPARE(search.resultCount(), 1);
   }
 
+  // Enter in the text box hands on the first word that begins with the text, as Enter in the
+  // search's text box searches; Enter on a button of the command bar presses it.
+  void enterInTheIndexBoxAndOnAButton() {
+    frmQX& w = startReader();
+    frmIndex& index = open<frmIndex>(SideWindowKind::Index, "index.qx");
+    index.input()->setFocus();
+    QTest::keyClicks(index.input(), QStringLiteral("re"));
+    int enter = keys::kEnter, shift = 0;
+    index.Form_KeyDown(enter, shift);
+    QCOMPARE(enter, 0);
+    auto& search = static_cast<frmSearch&>(*w.sideWindows().window(SideWindowKind::Search));
+    QCOMPARE(search.input()->text(), QStringLiteral("RESISTOR "));
+
+    fake->browser->calls.clear();
+    w.show();
+    w.commandBar().cmdHist->setFocus();
+    enter = keys::kEnter;
+    w.Form_KeyDown(enter, shift);
+    QCOMPARE(enter, 0);
+    QTRY_COMPARE(calls(), QStringList{"navigate " + kBase + "hist.qx"});
+  }
+
   void indexWithoutAWordFile() {
     startReader();
     QFile::remove(dir.filePath("words.qx"));
