@@ -1,5 +1,6 @@
 #include "e2e/harness.h"
 
+#include "logic/pages/pagenames.h"
 #include "support/files.h"
 
 #include <QClipboard>
@@ -32,22 +33,28 @@ void endWithParent(QProcess& process) {
   process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
-QString run(const QString& program, const QStringList& args) {
+// What a tool of the desktop (xdotool, import, xprop ...) wrote to its output; "" when it did not
+// end within 10 s. Every look at the screen and every key goes through these tools: one that is
+// not there ends the run at once, with its name, instead of letting each wait time out.
+QByteArray run(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
+  if (!p.waitForStarted(10000) && p.error() == QProcess::FailedToStart)
+    qFatal("the tool %s could not be started (%s); scripts/setup installs it", qPrintable(program),
+           qPrintable(p.errorString()));
   if (!p.waitForFinished(10000)) {
     p.kill();
+    p.waitForFinished(1000);
     return {};
   }
-  return QString::fromUtf8(p.readAllStandardOutput());
+  return p.readAllStandardOutput();
 }
+
+QString toolText(const QString& program, const QStringList& args) { return QString::fromUtf8(run(program, args)); }
 
 // What ImageMagick's import takes with `args`, as an image.
 QImage importImage(QStringList args) {
-  QProcess p;
-  p.start(QStringLiteral("import"), args << QStringLiteral("png:-"));
-  if (!p.waitForFinished(10000)) return {};
-  return QImage::fromData(p.readAllStandardOutput(), "PNG");
+  return QImage::fromData(run(QStringLiteral("import"), args << QStringLiteral("png:-")), "PNG");
 }
 }  // namespace
 
@@ -59,7 +66,7 @@ QList<Reader*>& liveReaders() {
 }
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const QString& what) {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
@@ -67,6 +74,8 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     if (clock.elapsed() >= timeout.count()) break;
     QTest::qWait(50);
   }
+  if (what.isEmpty()) return false;
+  qWarning("waited %lld ms in vain for: %s", qint64(timeout.count()), qPrintable(what));
   // What the screen showed then, for the one who reads the failure.
   static int shots = 0;
   const QString shot = QDir::temp().filePath(
@@ -75,6 +84,8 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   Reader::showAllOutputs("when a wait timed out");
   return false;
 }
+
+QString xdotool(const QStringList& arguments) { return toolText(QStringLiteral("xdotool"), arguments); }
 
 QString buildDir() { return QString::fromLocal8Bit(TAVRIN_BUILD_DIR); }
 
@@ -95,34 +106,32 @@ struct BlocksRemovedAtTheEnd {
 QString activeWindowTitle() {
   // Without a window manager nobody keeps the active window; the window with the keyboard
   // stands for it.
-  const QString active =
-      run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
+  const QString active = xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
   if (!active.isEmpty()) return active;
-  return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}).trimmed();
+  return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}).trimmed();
 }
 
 QString activeWindow() {
-  const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
-  return active.isEmpty() ? run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() : active;
+  const QString active = xdotool({QStringLiteral("getactivewindow")}).trimmed();
+  return active.isEmpty() ? xdotool({QStringLiteral("getwindowfocus")}).trimmed() : active;
 }
 
 QString windowOf(qint64 pid) {
-  return run(QStringLiteral("xdotool"),
+  return xdotool(
              {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)})
       .section(u'\n', 0, 0)
       .trimmed();
 }
 
 void click(const QString& window, QPoint at, int times) {
-  run(QStringLiteral("xdotool"),
-      {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
-       QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
-       QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
+           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+           QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
 bool ended(QProcess& process, int ms) { return process.state() == QProcess::NotRunning || process.waitForFinished(ms); }
 
-void type(const QString& text) { run(QStringLiteral("xdotool"), {QStringLiteral("type"), text}); }
+void type(const QString& text) { xdotool({QStringLiteral("type"), text}); }
 
 QString pageText(const QString& window, QPoint at) {
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -130,7 +139,7 @@ QString pageText(const QString& window, QPoint at) {
   click(window, at);
   sendKeys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
   QString text;
-  for (int i = 0; i < 40 && (text = clipboard->text()).isEmpty(); ++i) QTest::qWait(50);
+  (void)waitUntil([&] { return !(text = clipboard->text()).isEmpty(); }, std::chrono::seconds(2));
   click(window, at);  // leaves nothing selected
   return text;
 }
@@ -172,10 +181,13 @@ CourseServer::CourseServer(quint16 port) {
                  {QString::fromLocal8Bit(TAVRIN_SOURCE_DIR) + QStringLiteral("/course/serve.py"),
                   QStringLiteral("--root"), buildDir() + QStringLiteral("/course"), QStringLiteral("--port"),
                   QString::number(port), QStringLiteral("--verbose")});
-  if (process_.waitForStarted(5000)) {
-    for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
-    base_ = QString::fromUtf8(process_.readLine()).trimmed();
+  if (!process_.waitForStarted(5000)) {
+    qWarning("the course server did not start: %s", qPrintable(process_.errorString()));
+    return;
   }
+  // It writes its address once it listens.
+  for (int i = 0; i < 100 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
+  base_ = QString::fromUtf8(process_.readLine()).trimmed();
 }
 
 bool CourseServer::startNginx(quint16 port) {
@@ -206,19 +218,22 @@ bool CourseServer::startNginx(quint16 port) {
   file.close();
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
   process_.start(QStringLiteral("/usr/sbin/nginx"), {QStringLiteral("-p"), dir, QStringLiteral("-c"), file.fileName()});
-  if (!process_.waitForStarted(5000)) return false;
-  for (int i = 0; i < 100; ++i) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (socket.waitForConnected(100)) {
-      base_ = QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(port);
-      accessLog_ = dir + QStringLiteral("/logs/access.log");
-      return true;
-    }
-    if (process_.state() == QProcess::NotRunning) return false;
-    QTest::qWait(100);
+  if (!process_.waitForStarted(5000)) {
+    qWarning("nginx did not start: %s", qPrintable(process_.errorString()));
+    return false;
   }
-  return false;
+  const bool answers = waitUntil(
+      [&] {
+        if (process_.state() == QProcess::NotRunning) return true;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(100);
+      },
+      std::chrono::seconds(20), QStringLiteral("nginx to answer on port %1").arg(port));
+  if (!answers || process_.state() == QProcess::NotRunning) return false;
+  base_ = QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(port);
+  accessLog_ = dir + QStringLiteral("/logs/access.log");
+  return true;
 }
 quint16 CourseServer::port() const { return static_cast<quint16>(QUrl(base_).port()); }
 
@@ -319,12 +334,36 @@ void Reader::showAllOutputs(const char* why) {
   }
 }
 
-void Reader::start(const QStringList& arguments) {
+bool Reader::start(const QStringList& arguments) {
   endWithParent(process_);
   process_.setProcessEnvironment(env_);
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.start(buildDir() + QStringLiteral("/tavrin"), arguments);
-  process_.waitForStarted(5000);
+  if (process_.waitForStarted(5000)) return true;
+  qWarning("the reader %s did not start: %s", qPrintable(process_.program()), qPrintable(process_.errorString()));
+  return false;
+}
+
+QString startOnFirstPage(Reader& reader, std::chrono::milliseconds timeout) {
+  const QSize screen = screenPixels();
+  const QString startPage = pages::startPage(pages::classify(screen.width(), screen.height()));
+  const QByteArray expected = reader.history() + '"' + startPage.toLatin1() + "\"\r\n";
+  if (!reader.start()) return {};
+  QProcess& process = reader.process();
+  QString window;
+  const bool came = waitUntil(
+      [&] {
+        return process.state() == QProcess::NotRunning ||
+               (reader.history() == expected && !(window = findWindow(QStringLiteral("^Tavrin$"))).isEmpty());
+      },
+      timeout, QStringLiteral("the start page %1 recorded and the window titled Tavrin").arg(startPage));
+  if (process.state() == QProcess::NotRunning) {
+    qWarning("the reader ended before its first page (exit code %d)", process.exitCode());
+    Reader::showAllOutputs("when it ended before its first page");
+    return {};
+  }
+  if (!came) qWarning("the history holds: %s", reader.history().constData());
+  return came ? window : QString();
 }
 
 QString Reader::configDir() const { return home_.path() + QStringLiteral("/config"); }
@@ -348,62 +387,61 @@ QByteArray Reader::history() const {
 }
 
 QStringList windowTitles() {
-  const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                          QStringLiteral("--name"), QStringLiteral(".*")})
+  const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                   QStringLiteral(".*")})
                               .split(u'\n', Qt::SkipEmptyParts);
   QStringList titles;
-  for (const QString& id : ids)
-    titles << run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed();
+  for (const QString& id : ids) titles << xdotool({QStringLiteral("getwindowname"), id}).trimmed();
   return titles;
 }
 
 QString findWindow(const QString& titleRegex) {
-  return run(QStringLiteral("xdotool"),
-             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleRegex})
+  return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleRegex})
       .section(u'\n', 0, 0)
       .trimmed();
 }
 
 QString waitForWindow(const QString& titleRegex, std::chrono::milliseconds timeout) {
   QString found;
-  (void)waitUntil([&] { return !(found = findWindow(titleRegex)).isEmpty(); }, timeout);
+  if (!waitUntil([&] { return !(found = findWindow(titleRegex)).isEmpty(); }, timeout,
+                 QStringLiteral("a window titled %1").arg(titleRegex)))
+    qWarning("the windows on the screen: %s", qPrintable(windowTitles().join(QStringLiteral(", "))));
   return found;
 }
 
 bool isMaximised(const QString& window) {
-  const QString state = run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+  const QString state =
+      toolText(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
   return state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
          state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
 void sendKeys(const QString& window, const QStringList& keys) {
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
   for (const QString& key : keys) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
     QTest::qWait(50);
   }
 }
 
 void movePointer(QPoint at) {
-  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
-QString windowName(const QString& window) {
-  return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
-}
+QString windowName(const QString& window) { return xdotool({QStringLiteral("getwindowname"), window}).trimmed(); }
 
 QRect outerRect(const QString& window) {
   const auto number = [](const QString& text, const char* label) {
     const auto m = QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(text);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
   };
-  const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+  const QString info = toolText(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
   const QRect client(number(info, "Absolute upper-left X"), number(info, "Absolute upper-left Y"),
                      number(info, "Width"), number(info, "Height"));
   // The window manager says how wide its frame is on each side: left, right, top, bottom.
   const QString extents =
-      run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+      toolText(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
   const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
   if (!m.hasMatch()) return client;  // no frame
   return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
@@ -543,16 +581,28 @@ QImage screenshot(const QRect& area) {
   return importImage(args);
 }
 
+QImage settledScreen(const QRect& area, std::chrono::milliseconds pause, std::chrono::milliseconds timeout) {
+  QImage last = screenshot(area);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < timeout.count()) {
+    QTest::qWait(int(pause.count()));
+    QImage now = screenshot(area);
+    if (now == last) return now;
+    last = std::move(now);
+  }
+  return last;
+}
+
 QSize windowSize(const QString& window) {
-  const QString shape =
-      run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+  const QString shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
   const auto w = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shape);
   const auto h = QRegularExpression(QStringLiteral("HEIGHT=(\\d+)")).match(shape);
   return w.hasMatch() && h.hasMatch() ? QSize(w.captured(1).toInt(), h.captured(1).toInt()) : QSize();
 }
 
 QSize screenPixels() {
-  const QString info = run(QStringLiteral("xdpyinfo"), {});
+  const QString info = toolText(QStringLiteral("xdpyinfo"), {});
   const auto m = QRegularExpression(QStringLiteral("dimensions:\\s+(\\d+)x(\\d+)")).match(info);
   return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
 }

@@ -20,11 +20,14 @@
 
 namespace e2e {
 
-// Looks at `condition` until it holds or `timeout` has gone by on the clock, however long
-// each look takes (a screenshot takes a third of a second), handling events meanwhile.
-// True when it held. On a timeout the screen is saved (the path is printed) and the output
-// of every reader still running is shown.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+// The one wait of the tests: looks at `condition` until it holds or `timeout` has gone by on
+// the clock, however long each look takes (a screenshot takes a third of a second), handling
+// events meanwhile. True when it held. A wait that must succeed names what it awaited in
+// `what`: on a timeout that is said, the screen is saved (the path is printed) and the output
+// of every reader still running is shown. Without `what` it says nothing, for a wait whose
+// end is no failure (until no more messages come). The tests wait through the E2E_TRY_
+// macros below.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const QString& what = {});
 
 // Folder of the built program (holds tavrin, files.qx, words.qx and course/).
 QString buildDir();
@@ -66,27 +69,14 @@ class PagesServer {
   QHash<QTcpSocket*, QByteArray> heads_;
 };
 
-// A test class whose tests run over the sample course: one server for all of them, started
-// before the first and stopped after the last. A class with more to set up declares its own
-// initTestCase and calls startCourse() first.
-class CourseTest : public QObject {
-  Q_OBJECT
- protected:
-  std::unique_ptr<CourseServer> server;
-  void startCourse();
-
- private slots:
-  void initTestCase() { startCourse(); }
-  void cleanupTestCase() { server.reset(); }
-};
-
 class Reader {
  public:
   explicit Reader(const QString& courseBase);
   ~Reader();
 
-  // Starts a copy of the program sharing this reader's folders.
-  void start(const QStringList& arguments = {});
+  // Starts a copy of the program sharing this reader's folders; false (with the reason said)
+  // when it did not start.
+  [[nodiscard]] bool start(const QStringList& arguments = {});
   QProcess& process() { return process_; }
   QString userDir() const;
   QString configDir() const;     // XDG_CONFIG_HOME of its copies
@@ -114,6 +104,38 @@ class Reader {
   void show(const char* why);
 };
 
+// A test class whose tests run over the sample course: one server for all of them, started
+// before the first and stopped after the last. A class with more to set up declares its own
+// initTestCase and calls startCourse() first. A class whose tests share one reader keeps it in
+// `reader`: a failure comes with its output, and it ends before the server.
+class CourseTest : public QObject {
+  Q_OBJECT
+ protected:
+  std::unique_ptr<CourseServer> server;
+  std::unique_ptr<Reader> reader;
+  void startCourse();
+
+ private slots:
+  void initTestCase() { startCourse(); }
+  void cleanup() {
+    if (reader) reader->showOutputIfFailed();
+  }
+  void cleanupTestCase() {
+    reader.reset();
+    server.reset();
+  }
+};
+
+// Starts the reader and waits until it is on its first page: the start page of the screen's
+// class recorded after what its history held, and the window titled by it on the X server
+// (the title comes a moment after the record). That window, or "" when either did not come
+// within `timeout` or the reader ended first (the reason is said).
+QString startOnFirstPage(Reader& reader, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Runs xdotool with `arguments` and gives what it wrote; "" when it did not end within 10 s.
+// Every tool the harness runs ends the test at once, with its name, when it is not there.
+QString xdotool(const QStringList& arguments);
+
 // The name prefix of the shared blocks of the readers this test starts.
 QString blockPrefix();
 
@@ -123,9 +145,10 @@ QString activeWindow();
 QStringList windowTitles();
 // X window id of the first visible window whose title matches the pattern.
 QString findWindow(const QString& titleRegex);
-// The same, waited for by the clock; "" when none came. The reader's window takes its title
-// "Tavrin" as its first page arrives, and the title reaches the X server a moment after the
-// page is in the history log: after waiting for the log, wait for the window too.
+// The same, waited for by the clock; "" (with the wait said) when none came. The reader's
+// window takes its title "Tavrin" as its first page arrives, and the title reaches the X server
+// a moment after the page is in the history log: after waiting for the log, wait for the window
+// too (startOnFirstPage does).
 QString waitForWindow(const QString& titleRegex, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Whether the window manager shows that window maximised both ways.
 bool isMaximised(const QString& window);
@@ -173,6 +196,10 @@ double pixelsThatDiffer(const QImage& a, const QImage& b);
 void type(const QString& text);
 // The screen, or the part of it in `area`; a null image when it could not be taken.
 QImage screenshot(const QRect& area = {});
+// The part of the screen in `area` once it has stopped changing: two looks `pause` apart alike,
+// or the last look when `timeout` has gone by on the clock.
+QImage settledScreen(const QRect& area, std::chrono::milliseconds pause = std::chrono::milliseconds(300),
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // The text of the page on show in the window's browser, as a user would copy it: a click
 // at `at` (a spot of the page without a link), select all, copy.
 QString pageText(const QString& window, QPoint at);
@@ -182,14 +209,24 @@ QList<qint64> pageRenderers(qint64 pid);
 
 }  // namespace e2e
 
-// QTRY_VERIFY_WITH_TIMEOUT and QTRY_COMPARE_WITH_TIMEOUT by the clock: Qt 6.4's count the
-// steps of their loop, so a slow look makes them wait many times longer than they say
-// (past QtTest's watchdog, which then ends the test without a word of the reader's).
-#define E2E_TRY_VERIFY(expr, ms)                                                              \
-  QVERIFY2(::e2e::waitUntil([&]() -> bool { return (expr); }, std::chrono::milliseconds(ms)), \
-           "not so within " #ms " ms: " #expr)
-#define E2E_TRY_COMPARE(actual, expected, ms)                                                               \
-  do {                                                                                                      \
-    if (!::e2e::waitUntil([&]() -> bool { return (actual) == (expected); }, std::chrono::milliseconds(ms))) \
-      QCOMPARE(actual, expected);                                                                           \
+// Waits of the tests, by the clock (Qt 6.4's QTRY_ macros count the steps of their loop, so a
+// slow look makes them wait many times longer than they say, past QtTest's watchdog, which
+// then ends the test without a word of the reader's). A timeout fails the test, naming what
+// was awaited; E2E_TRY_VERIFY2 adds `message`, taken when it failed; E2E_TRY_COMPARE shows
+// both values.
+#define E2E_TRY_VERIFY2(expr, message, ms)                                                                         \
+  do {                                                                                                             \
+    if (!::e2e::waitUntil([&]() -> bool { return (expr); }, std::chrono::milliseconds(ms), QStringLiteral(#expr))) \
+      QFAIL(qPrintable(QStringLiteral("waited " #ms " ms for: " #expr "; ") + QString(message)));                  \
+  } while (false)
+#define E2E_TRY_VERIFY(expr, ms)                                                                                   \
+  do {                                                                                                             \
+    if (!::e2e::waitUntil([&]() -> bool { return (expr); }, std::chrono::milliseconds(ms), QStringLiteral(#expr))) \
+      QFAIL("waited " #ms " ms for: " #expr);                                                                      \
+  } while (false)
+#define E2E_TRY_COMPARE(actual, expected, ms)                                                              \
+  do {                                                                                                     \
+    if (!::e2e::waitUntil([&]() -> bool { return (actual) == (expected); }, std::chrono::milliseconds(ms), \
+                          QStringLiteral(#actual " == " #expected)))                                       \
+      QCOMPARE(actual, expected);                                                                          \
   } while (false)

@@ -5,7 +5,6 @@
 #include "support/files.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace e2e;
@@ -13,24 +12,12 @@ using namespace e2e;
 namespace {
 
 // The screen below the window's title and command bar, where the page is.
-QImage pageOnScreen() {
+QRect pageArea() {
   const QSize screen = screenPixels();
-  return screenshot({0, 80, screen.width(), screen.height() - 120});
+  return {0, 80, screen.width(), screen.height() - 120};
 }
-
-// Waits, by the clock, until the page on screen has stopped changing, and gives it.
-QImage settledPage(int ms = 10000) {
-  QImage last = pageOnScreen();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QTest::qWait(300);
-    QImage now = pageOnScreen();
-    if (now == last) return now;
-    last = std::move(now);
-  }
-  return last;
-}
+// The page once it has stopped changing.
+QImage settledPage() { return settledScreen(pageArea()); }
 
 // The share of the window's area, below its command bar, that is pure black: where nothing
 // was drawn (the course pages have a light ground and little black text).
@@ -58,17 +45,15 @@ class TestE2EKeyboard : public CourseTest {
   void downAndSpaceAtStartScrollThePage() {
     Reader reader(server->base());
     QVERIFY(reader.writeSettings("[view]\nzoom=2\n"));
-    reader.start();
-    QVERIFY(QTest::qWaitFor([&] { return !reader.history().isEmpty(); }, 30000));
-    const QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+    const QString main = startOnFirstPage(reader);
     QVERIFY(!main.isEmpty());
     const QStringList windowsBefore = windowTitles();
     const QImage before = settledPage();
 
-    run({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     const QImage afterDown = settledPage();
     QVERIFY2(afterDown != before, "Down did not scroll the page");
-    run({QStringLiteral("key"), QStringLiteral("space")});
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
     const QImage afterSpace = settledPage();
     QVERIFY2(afterSpace != afterDown, "Space did not scroll the page");
 
@@ -81,9 +66,7 @@ class TestE2EKeyboard : public CourseTest {
   // window below the command bar: the main window comes back maximised and drawn.
   void aPageOpenedFromASideWindowFillsTheWindow() {
     Reader reader(server->base());
-    reader.start();
-    QVERIFY(QTest::qWaitFor([&] { return !reader.history().isEmpty(); }, 30000));
-    QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+    QString main = startOnFirstPage(reader);
     QVERIFY(!main.isEmpty());
     for (const char* keys : {"alt+s", "alt+t"}) {
       const QByteArray before = reader.history();
@@ -93,23 +76,20 @@ class TestE2EKeyboard : public CourseTest {
           waitForWindow(search ? QStringLiteral("^Tavrin - Search$") : QStringLiteral("^Tavrin - History$"));
       QVERIFY(!side.isEmpty());
       if (search) {
-        QVERIFY(QTest::qWaitFor([] { return activeWindowTitle() == u"Tavrin - Search"; }, 10000));
+        E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - Search"), 10000);
         type(QStringLiteral("resistor"));
-        run({QStringLiteral("key"), QStringLiteral("Return")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QTest::qWait(1000);
         click(side, {80, 120}, 2);  // the first page found
       } else {
         click(side, {80, 40}, 2);  // the first page visited
       }
-      QVERIFY(QTest::qWaitFor([&] { return reader.history().size() > before.size(); }, 20000));
-      QVERIFY(QTest::qWaitFor(
-          [] {
-            return !windowTitles().contains(QStringLiteral("Tavrin - Search")) &&
-                   !windowTitles().contains(QStringLiteral("Tavrin - History"));
-          },
-          10000));
+      E2E_TRY_VERIFY(reader.history().size() > before.size(), 20000);
+      E2E_TRY_VERIFY(!windowTitles().contains(QStringLiteral("Tavrin - Search")) &&
+                         !windowTitles().contains(QStringLiteral("Tavrin - History")),
+                     10000);
       main = waitForWindow(QStringLiteral("^Tavrin"));
-      QVERIFY(QTest::qWaitFor([&] { return isMaximised(main); }, 10000));
+      E2E_TRY_VERIFY(isMaximised(main), 10000);
       settledPage();
       const double undrawn = undrawnShare(main);
       QVERIFY2(
@@ -117,13 +97,6 @@ class TestE2EKeyboard : public CourseTest {
           qPrintable(
               QStringLiteral("%1 of the window is not drawn after %2").arg(undrawn).arg(QString::fromLatin1(keys))));
     }
-  }
-
- private:
-  static void run(const QStringList& xdotool) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), xdotool);
-    p.waitForFinished(10000);
   }
 };
 

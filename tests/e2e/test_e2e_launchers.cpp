@@ -60,16 +60,16 @@ QString readAll(const QString& path) {
 
 }  // namespace
 
-class TestE2ELaunchers : public QObject {
+// One reader for all the tests, on its first page.
+class TestE2ELaunchers : public CourseTest {
   Q_OBJECT
-  std::unique_ptr<CourseServer> server;
-  std::unique_ptr<Reader> reader;
   QTemporaryDir scratch;
 
   // A copy with `arguments` and the reader's folders, with its environment changed by
   // `environment` ("NAME=value" sets, a bare "NAME" takes the variable away).
   // A copy whose error output is kept when `keepErrors` (with the start-up's debug lines,
   // which name the module of engines when it is loaded), else passed on to the test's.
+  // None when it did not start (the reason is said).
   std::unique_ptr<QProcess> launch(const QStringList& arguments, const QStringList& environment = {},
                                    bool keepErrors = false) {
     auto copy = std::make_unique<QProcess>();
@@ -84,23 +84,17 @@ class TestE2ELaunchers : public QObject {
     copy->setProcessEnvironment(env);
     copy->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     copy->start(buildDir() + QStringLiteral("/tavrin"), arguments);
-    return copy;
+    if (copy->waitForStarted(5000)) return copy;
+    qWarning("the copy did not start: %s", qPrintable(copy->errorString()));
+    return nullptr;
   }
 
  private slots:
   void initTestCase() {
-    server = std::make_unique<CourseServer>();
-    QVERIFY2(!server->base().isEmpty(), "the course server did not start");
+    startCourse();
+    if (QTest::currentTestFailed()) return;
     reader = std::make_unique<Reader>(server->base());
-    reader->start();
-    E2E_TRY_VERIFY(!reader->history().isEmpty(), 30000);
-  }
-  void cleanup() {
-    if (reader) reader->showOutputIfFailed();
-  }
-  void cleanupTestCase() {
-    reader.reset();
-    server.reset();
+    QVERIFY(!startOnFirstPage(*reader).isEmpty());
   }
 
   // In a Wayland session too, where Qt would otherwise take its Wayland platform.
@@ -128,6 +122,7 @@ class TestE2ELaunchers : public QObject {
     sendKeys(otherWindow, {});  // brought forward and given the keyboard, as its user would
     E2E_TRY_COMPARE(activeWindow(), otherWindow, 10000);
     auto copy = launch({}, environment, true);
+    QVERIFY(copy);
     QVERIFY(ended(*copy, 20000));
     QCOMPARE(copy->exitCode(), 0);
     // It had no window to show: the browser and the player were never loaded.
@@ -154,6 +149,7 @@ class TestE2ELaunchers : public QObject {
     E2E_TRY_COMPARE(activeWindow(), readerWindow, 10000);
     auto copy =
         launch({QStringLiteral("lab4.ckt")}, {QStringLiteral("ProgramFiles=") + scratch.filePath("none")}, true);
+    QVERIFY(copy);
     QVERIFY(ended(*copy, 20000));
     QCOMPARE(copy->exitCode(), 0);
     QVERIFY(!copy->readAllStandardError().contains("tavrin-engines.so"));  // no window of its own
@@ -167,6 +163,7 @@ class TestE2ELaunchers : public QObject {
     const QString report = scratch.filePath(QStringLiteral("ampvale.txt"));
     installStandIn(programFiles, report);
     auto copy = launch({QStringLiteral("lab3.ckt")}, {QStringLiteral("ProgramFiles=") + programFiles});
+    QVERIFY(copy);
     // The copy ends once the simulator's window is there.
     QVERIFY(ended(*copy, 30000));
     QCOMPARE(copy->exitCode(), 0);
@@ -183,6 +180,7 @@ class TestE2ELaunchers : public QObject {
   void anExerciseCopyGivesUpOnASimulatorThatNeverComes() {
     auto copy = launch({QStringLiteral("lab1.cir")}, {QStringLiteral("ProgramFiles=") + scratch.filePath("none"),
                                                       QStringLiteral("TAVRIN_EXERCISE_TICKS=2")});
+    QVERIFY(copy);
     E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Tavrin")), 15000);
     QString message;
     E2E_TRY_VERIFY(!(message = windowOf(copy->processId())).isEmpty(), 15000);
@@ -197,6 +195,7 @@ class TestE2ELaunchers : public QObject {
     movePointer({screen.width() - 1, screen.height() - 1});
     auto copy = launch({QStringLiteral("/POPJPG=c23/pic2301.jpg"), QStringLiteral("/W:200"), QStringLiteral("/H:150")},
                        {}, true);
+    QVERIFY(copy);
     // Every frame from the moment the window is on screen: the picture on white, never the
     // dark ground of the engine's own picture viewer (#0e0e0e), whole or as bars beside the
     // picture. The 400 x 300 picture is shrunk to the page's 168 pixels of height, 224 across,
@@ -245,6 +244,7 @@ class TestE2ELaunchers : public QObject {
     movePointer({400, 300});
     auto copy = launch({QStringLiteral("/POPJPG=c23/pic2301.jpg"), QStringLiteral("/W:200"), QStringLiteral("/H:150")},
                        {QStringLiteral("QT_SCALE_FACTOR=2")});
+    QVERIFY(copy);
     QString popup;
     E2E_TRY_VERIFY(!(popup = windowOf(copy->processId())).isEmpty(), 20000);
     E2E_TRY_COMPARE(outerRect(popup).topLeft(), QPoint(400, 300), 5000);
@@ -258,6 +258,7 @@ class TestE2ELaunchers : public QObject {
     const QString programFiles = scratch.filePath(QStringLiteral("pf2"));
     installStandIn(programFiles, scratch.filePath(QStringLiteral("first.txt")));
     auto copy = launch({QStringLiteral("lab9.ckt")}, {QStringLiteral("ProgramFiles=") + programFiles});
+    QVERIFY(copy);
     QVERIFY(ended(*copy, 30000));
     QProcess::execute(QStringLiteral("pkill"),
                       {QStringLiteral("-KILL"), QStringLiteral("-f"), QStringLiteral("tavrin_standin ampvale")});

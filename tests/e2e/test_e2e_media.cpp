@@ -25,29 +25,21 @@ QString standIn(const QStringList& arguments) {
 }
 }  // namespace
 
-class TestE2EMedia : public QObject {
+// One reader for all the tests, on its first page.
+class TestE2EMedia : public CourseTest {
   Q_OBJECT
-  std::unique_ptr<CourseServer> server;
-  std::unique_ptr<Reader> reader;
+  QString window;  // the reader's
 
  private slots:
   void initTestCase() {
-    server = std::make_unique<CourseServer>();
-    QVERIFY2(!server->base().isEmpty(), "the course server did not start");
+    startCourse();
+    if (QTest::currentTestFailed()) return;
     reader = std::make_unique<Reader>(server->base());
-    reader->start();
-    E2E_TRY_VERIFY(!reader->history().isEmpty(), 30000);
-  }
-  void cleanup() { reader->showOutputIfFailed(); }
-  void cleanupTestCase() {
-    reader.reset();
-    server.reset();
+    window = startOnFirstPage(*reader);
+    QVERIFY(!window.isEmpty());
   }
 
   void aVideoPlaysOverTheBackdropAndEndsByItself() {
-    // The first page is recorded before its title reaches the X server.
-    QString window;
-    E2E_TRY_VERIFY(!(window = findWindow(QStringLiteral("^Tavrin$"))).isEmpty(), 15000);
     const QPoint corner(20, screenPixels().height() - 40);  // of the backdrop, which the picture leaves free
     // The page is drawn, heading and all, before it is clicked: a page not yet drawn takes no
     // input.
@@ -82,6 +74,7 @@ class TestE2EMedia : public QObject {
     env.insert(QStringLiteral("ProgramFiles"), QStringLiteral("/nonexistent"));
     copy.setProcessEnvironment(env);
     copy.start(buildDir() + QStringLiteral("/tavrin"), {QStringLiteral("lab2.ckt")});
+    QVERIFY2(copy.waitForStarted(5000), qPrintable(copy.errorString()));
     QString returnWindow;
     E2E_TRY_VERIFY(!(returnWindow = findWindow(QStringLiteral("^withfile$"))).isEmpty(), 5000);
     copy.kill();
@@ -102,9 +95,8 @@ class TestE2EMedia : public QObject {
     const QString seen =
         standIn({QStringLiteral("--request"), QStringLiteral("v0101"), QStringLiteral("--pad"), QStringLiteral("nul")});
     QVERIFY2(seen.contains(QStringLiteral("name=")), qPrintable(seen));
-    QVERIFY2(waitUntil([&] { return server->requests().contains(QStringLiteral("/qx_cbt/qx2/c01/v0101.wav")); },
-                       std::chrono::seconds(10)),
-             qPrintable(server->requests().mid(server->requests().size() - 5).join(u' ')));
+    E2E_TRY_VERIFY2(server->requests().contains(QStringLiteral("/qx_cbt/qx2/c01/v0101.wav")),
+                    server->requests().mid(server->requests().size() - 5).join(u' '), 10000);
   }
 };
 

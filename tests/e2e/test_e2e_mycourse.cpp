@@ -8,7 +8,6 @@
 #include "support/files.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -21,28 +20,11 @@ namespace {
 
 QByteArray record(const QByteArray& page) { return '"' + page + "\"\r\n"; }
 
-// Waits, by the clock, for `done`.
-template <typename Done>
-bool waitFor(Done done, int ms = 20000) {
-  return QTest::qWaitFor(done, ms);
-}
-
-// The screen below the window's title, command bar and the strips above the page.
-QImage pageOnScreen() {
-  const QSize screen = screenPixels();
-  return screenshot({0, 120, screen.width(), screen.height() - 160});
-}
+// The screen below the window's title, command bar and the strips above the page, once it has
+// stopped changing.
 QImage settledPage() {
-  QImage last = pageOnScreen();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 10000) {
-    QTest::qWait(300);
-    QImage now = pageOnScreen();
-    if (now == last) return now;
-    last = std::move(now);
-  }
-  return last;
+  const QSize screen = screenPixels();
+  return settledScreen({0, 120, screen.width(), screen.height() - 160});
 }
 
 // The catalogue's pages of module `module`, in its order.
@@ -70,30 +52,25 @@ class TestE2EMyCourse : public CourseTest {
     Reader reader(server->base());
     // Drawn large, the pages are long enough to scroll.
     QVERIFY(reader.writeSettings("[view]\nzoom=2\n"));
-    reader.start();
-    QVERIFY(waitFor([&] { return !reader.history().isEmpty(); }, 30000));
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("Next")});
-    QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010001.qx")); }));
-    QVERIFY(waitFor([] { return !findWindow(QStringLiteral("^Tavrin - Module 1$")).isEmpty(); }));
+    const QString first = startOnFirstPage(reader);
+    QVERIFY(!first.isEmpty());
+    sendKeys(first, {QStringLiteral("Next")});
+    E2E_TRY_VERIFY(reader.history().endsWith(record("qx010001.qx")), 20000);
+    E2E_TRY_VERIFY(!findWindow(QStringLiteral("^Tavrin - Module 1$")).isEmpty(), 20000);
     settledPage();
     sendKeys(findWindow(QStringLiteral("^Tavrin - Module 1$")), {QStringLiteral("space")});
     // Written within about a second of the scrolling.
-    QVERIFY(waitFor([&] {
-      return QRegularExpression(QStringLiteral("qx010001\\.qx\\t[1-9]"))
-          .match(QString::fromUtf8(readFile(userFile(reader, "place.txt"))))
-          .hasMatch();
-    }));
+    const QRegularExpression scrolledPlace(QStringLiteral("qx010001\\.qx\\t[1-9]"));
+    E2E_TRY_VERIFY(scrolledPlace.match(QString::fromUtf8(readFile(userFile(reader, "place.txt")))).hasMatch(), 20000);
     const QImage scrolled = settledPage();
     reader.process().kill();
     QVERIFY(ended(reader.process(), 10000));
 
-    const QByteArray before = reader.history();
-    reader.start();
-    QVERIFY(waitFor([&] { return reader.history().size() > before.size(); }, 30000));
-    const QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
     settledPage();
     sendKeys(main, {QStringLiteral("alt+r")});
-    QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010001.qx")); }));
+    E2E_TRY_VERIFY(reader.history().endsWith(record("qx010001.qx")), 20000);
     const QImage resumed = settledPage();
     QVERIFY2(pixelsThatDiffer(scrolled, resumed) < 0.02,
              qPrintable(
@@ -106,50 +83,51 @@ class TestE2EMyCourse : public CourseTest {
   void bookmarksGoOutAndComeBackWithTheirNote() {
     Reader reader(server->base());
     reader.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.reading.debug=true"));
-    reader.start();
-    QVERIFY(waitFor([&] { return !reader.history().isEmpty(); }, 30000));
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("Next")});
-    QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010001.qx")); }));
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
+    sendKeys(main, {QStringLiteral("Next")});
+    E2E_TRY_VERIFY(reader.history().endsWith(record("qx010001.qx")), 20000);
     const QString module1 = waitForWindow(QStringLiteral("^Tavrin - Module 1$"));
     // The module's first page leads on to its class page: a key before that is on show turns
     // the page that is going.
-    QVERIFY(waitFor([&] { return reader.output().contains("page shown: mod01"); }));
+    E2E_TRY_VERIFY(reader.output().contains("page shown: mod01"), 20000);
     sendKeys(module1, {QStringLiteral("ctrl+d"), QStringLiteral("Next")});
-    QVERIFY(waitFor([&] { return reader.history().endsWith(record("qx010002.qx")); }));
+    E2E_TRY_VERIFY(reader.history().endsWith(record("qx010002.qx")), 20000);
     QTest::qWait(500);
     sendKeys(module1, {QStringLiteral("ctrl+d"), QStringLiteral("ctrl+b")});
     const QString course = waitForWindow(QStringLiteral("^Tavrin - My course$"));
     QVERIFY(!course.isEmpty());
-    QVERIFY(waitFor([] { return activeWindowTitle() == u"Tavrin - My course"; }));
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - My course"), 20000);
 
     sendKeys(course, {QStringLiteral("F2")});
     type(QStringLiteral("Kirchhoff first"));
     sendKeys(course, {QStringLiteral("Return")});
-    QVERIFY(waitFor([&] { return readFile(userFile(reader, "bookmarks.txt")).contains("Kirchhoff first"); }));
+    E2E_TRY_VERIFY(readFile(userFile(reader, "bookmarks.txt")).contains("Kirchhoff first"), 20000);
 
     const QString exported = reader.userDir() + QStringLiteral("exported.txt");
     sendKeys(course, {QStringLiteral("alt+x")});
-    QVERIFY(waitFor([] { return activeWindowTitle() == u"Export the bookmarks"; }));
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Export the bookmarks"), 20000);
     sendKeys(findWindow(QStringLiteral("^Export the bookmarks$")), {QStringLiteral("ctrl+a")});
     type(exported);
-    run({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     // The student's words go out isolated, as the windows show them.
-    QVERIFY(waitFor([&] { return readFile(exported).contains(u"Note: \u2068Kirchhoff first\u2069"_qs.toUtf8()); }));
-    QVERIFY(waitFor([] { return windowTitles().contains(QStringLiteral("Tavrin")); }));  // "2 bookmarks written"
-    run({QStringLiteral("key"), QStringLiteral("Return")});
-    QVERIFY(waitFor([] { return activeWindowTitle() == u"Tavrin - My course"; }));
+    E2E_TRY_VERIFY(readFile(exported).contains(u"Note: \u2068Kirchhoff first\u2069"_qs.toUtf8()), 20000);
+    E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Tavrin")), 20000);  // "2 bookmarks written"
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - My course"), 20000);
 
     sendKeys(course, {QStringLiteral("Delete"), QStringLiteral("Delete")});
-    QVERIFY(waitFor([&] { return !readFile(userFile(reader, "bookmarks.txt")).contains("qx01"); }));
+    E2E_TRY_VERIFY(!readFile(userFile(reader, "bookmarks.txt")).contains("qx01"), 20000);
 
     sendKeys(course, {QStringLiteral("alt+m")});
-    QVERIFY(waitFor([] { return activeWindowTitle() == u"Import bookmarks"; }));
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Import bookmarks"), 20000);
     type(exported);
-    run({QStringLiteral("key"), QStringLiteral("Return")});
-    QVERIFY(waitFor([&] {
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const auto imported = [&] {
       const QByteArray kept = readFile(userFile(reader, "bookmarks.txt"));
       return kept.contains("qx010001.qx") && kept.contains("qx010002.qx") && kept.contains("Kirchhoff first");
-    }));
+    };
+    E2E_TRY_VERIFY(imported(), 20000);
     reader.process().kill();
   }
 
@@ -159,34 +137,34 @@ class TestE2EMyCourse : public CourseTest {
     const QStringList module3 = modulePages(3);
     QVERIFY(module3.size() > 6);
     Reader reader(server->base());
-    reader.start();
-    QVERIFY(waitFor([&] { return !reader.history().isEmpty(); }, 30000));
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
     // Module 3 from the window: nothing read yet, so its first page.
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("ctrl+b")});
+    sendKeys(main, {QStringLiteral("ctrl+b")});
     QString course = waitForWindow(QStringLiteral("^Tavrin - My course$"));
-    QVERIFY(waitFor([] { return activeWindowTitle() == u"Tavrin - My course"; }));
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - My course"), 20000);
     sendKeys(course,
              {QStringLiteral("alt+g"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    QVERIFY(waitFor([&] { return reader.history().endsWith(record(module3[0].toLatin1())); }));
+    E2E_TRY_VERIFY(reader.history().endsWith(record(module3[0].toLatin1())), 20000);
     const QString module = waitForWindow(QStringLiteral("^Tavrin - Module 3$"));
     // Each page is on show (counted as read) before the next is asked for.
     const auto read = [&](int i) {
-      return waitFor([&] { return readFile(userFile(reader, "pagesread.txt")).contains(module3[i].toLatin1()); });
+      return readFile(userFile(reader, "pagesread.txt")).contains(module3[i].toLatin1());
     };
-    QVERIFY(read(0));
+    E2E_TRY_VERIFY(read(0), 20000);
     for (int i = 1; i < 5; ++i) {
       sendKeys(module, {QStringLiteral("Next")});
-      QVERIFY(waitFor([&] { return reader.history().endsWith(record(module3[i].toLatin1())); }));
-      QVERIFY(read(i));
+      E2E_TRY_VERIFY(reader.history().endsWith(record(module3[i].toLatin1())), 20000);
+      E2E_TRY_VERIFY(read(i), 20000);
     }
     QCOMPARE(readFile(userFile(reader, "pagesread.txt")).count("qx03"), 5);
 
     sendKeys(module, {QStringLiteral("ctrl+b")});
     course = waitForWindow(QStringLiteral("^Tavrin - My course$"));
-    QVERIFY(waitFor([] { return activeWindowTitle() == u"Tavrin - My course"; }));
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - My course"), 20000);
     sendKeys(course,
              {QStringLiteral("alt+g"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    QVERIFY(waitFor([&] { return reader.history().endsWith(record(module3[5].toLatin1())); }));
+    E2E_TRY_VERIFY(reader.history().endsWith(record(module3[5].toLatin1())), 20000);
     reader.process().kill();
   }
 
@@ -196,17 +174,16 @@ class TestE2EMyCourse : public CourseTest {
     for (const int delay : {0, 60, 400}) {
       Reader reader(server->base());
       reader.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.reading.debug=true"));
-      reader.start();
-      QVERIFY(waitFor([&] { return !reader.history().isEmpty(); }, 30000));
-      const QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+      const QString main = startOnFirstPage(reader);
+      QVERIFY(!main.isEmpty());
       // Into module 1: its first page leads on to its class page, which has to be on show
       // before a key turns it.
       sendKeys(main, {QStringLiteral("Next")});
-      QVERIFY(waitFor([&] { return reader.output().contains("page shown: mod01"); }));
+      E2E_TRY_VERIFY(reader.output().contains("page shown: mod01"), 20000);
       for (int turn = 1; turn <= 3; ++turn) {
         const int recorded = reader.history().count('\n');
         sendKeys(main, {QStringLiteral("Next")});
-        QVERIFY(waitFor([&] { return reader.history().count('\n') > recorded; }));
+        E2E_TRY_VERIFY(reader.history().count('\n') > recorded, 20000);
         sendKeys(main, {QStringLiteral("ctrl+d")});
       }
       QTest::qWait(delay);
@@ -226,13 +203,6 @@ class TestE2EMyCourse : public CourseTest {
       const QByteArray last = pages.last().trimmed().replace('"', "");
       QVERIFY2(readFile(userFile(reader, "place.txt")).contains("\n" + last + '\t'), last.constData());
     }
-  }
-
- private:
-  static void run(const QStringList& xdotool) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), xdotool);
-    p.waitForFinished(10000);
   }
 };
 

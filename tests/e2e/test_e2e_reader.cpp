@@ -19,20 +19,20 @@ class TestE2EReader : public CourseTest {
     const QSize screen = screenPixels();
     const int cls = pages::classify(screen.width(), screen.height());
     Reader reader(server->base());
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QStringLiteral("Tavrin")), 30000);
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
     const QByteArray record = '"' + pages::startPage(cls).toLatin1() + "\"\r\n";
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), record, 10000);
+    QCOMPARE(reader.history(), record);
     // The page was chosen for the whole screen, and the window is up maximised to show it.
-    QTRY_VERIFY_WITH_TIMEOUT(isMaximised(findWindow(QStringLiteral("^Tavrin$"))), 5000);
+    E2E_TRY_VERIFY(isMaximised(window), 5000);
 
     // Page Down follows the start page's "next" link: the entry page of module 1, which
     // leads on to the class page and is recorded under its own name.
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("Next")});
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QStringLiteral("Tavrin - Module 1")), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), record + "\"qx010001.qx\"\r\n", 10000);
+    sendKeys(window, {QStringLiteral("Next")});
+    E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Tavrin - Module 1")), 20000);
+    E2E_TRY_COMPARE(reader.history(), record + "\"qx010001.qx\"\r\n", 10000);
     const QString classPage = QStringLiteral("/qx_cbt/qx2/mod01%1.qx").arg(*pages::classLetter(cls));
-    QTRY_VERIFY_WITH_TIMEOUT(server->requests().contains(classPage), 10000);
+    E2E_TRY_VERIFY(server->requests().contains(classPage), 10000);
     QTest::qWait(1000);  // the class page has arrived: it is not recorded
     QCOMPARE(reader.history(), record + "\"qx010001.qx\"\r\n");
   }
@@ -42,13 +42,11 @@ class TestE2EReader : public CourseTest {
     const QByteArray start =
         '"' + pages::startPage(pages::classify(screen.width(), screen.height())).toLatin1() + "\"\r\n";
     Reader reader(server->base());
-    reader.start();
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start, 30000);
-    const QString window = findWindow(QStringLiteral("^Tavrin"));
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(reader.history(), start);
     // Give the page itself the keyboard: the keys must still turn pages, not scroll.
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("900"),
-                       QStringLiteral("700"), QStringLiteral("click"), QStringLiteral("1")});
+    click(window, {900, 700});
     QByteArray expected = start;
     auto record = [](const char* page) { return '"' + QByteArray(page) + "\"\r\n"; };
     const struct {
@@ -68,8 +66,8 @@ class TestE2EReader : public CourseTest {
     for (const auto& step : steps) {
       sendKeys(window, {QString::fromLatin1(step.key)});
       expected += step.recorded;
-      QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QString::fromLatin1(step.title)), 15000);
-      QTRY_COMPARE_WITH_TIMEOUT(reader.history(), expected, 15000);
+      E2E_TRY_VERIFY(windowTitles().contains(QString::fromLatin1(step.title)), 15000);
+      E2E_TRY_COMPARE(reader.history(), expected, 15000);
       QTest::qWait(700);  // a class page that follows has arrived before the next key
     }
     QCOMPARE(reader.history(), expected);
@@ -85,29 +83,26 @@ class TestE2EReader : public CourseTest {
     const QByteArray firstPage = pages.file(found.front()).toByteArray();
 
     Reader reader(server->base());
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.history().isEmpty(), 30000);
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
     const QByteArray before = reader.history();
 
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("alt+s")});
-    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(QStringLiteral("^Tavrin - Search$")).isEmpty(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!windowTitles().contains(QStringLiteral("Tavrin")), 5000);  // one window at a time
+    sendKeys(main, {QStringLiteral("alt+s")});
+    E2E_TRY_VERIFY(!findWindow(QStringLiteral("^Tavrin - Search$")).isEmpty(), 20000);
+    E2E_TRY_VERIFY(!windowTitles().contains(QStringLiteral("Tavrin")), 5000);  // one window at a time
     const QString searchWindow = findWindow(QStringLiteral("^Tavrin - Search$"));
     sendKeys(searchWindow, {});
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("capacitor")});
+    type(QStringLiteral("capacitor"));
     sendKeys(searchWindow, {QStringLiteral("Return")});
     QTest::qWait(500);
     // Double-click the first row of the list (its top-left is at 24, 112 in the window).
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--window"), searchWindow, QStringLiteral("80"),
-                       QStringLiteral("120"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                       QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    click(searchWindow, {80, 120}, 2);
 
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), before + '"' + firstPage + "\"\r\n", 20000);
+    E2E_TRY_COMPARE(reader.history(), before + '"' + firstPage + "\"\r\n", 20000);
     const auto module = pages::moduleOf(QString::fromLatin1(firstPage));
     const QString title = module ? QStringLiteral("Tavrin - Module %1").arg(*module) : QStringLiteral("Tavrin");
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(title), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!windowTitles().contains(QStringLiteral("Tavrin - Search")), 5000);
+    E2E_TRY_VERIFY(windowTitles().contains(title), 10000);
+    E2E_TRY_VERIFY(!windowTitles().contains(QStringLiteral("Tavrin - Search")), 5000);
     // The main window coming back is no resize: the page is not loaded (and recorded) again.
     QTest::qWait(1500);
     QCOMPARE(reader.history(), before + '"' + firstPage + "\"\r\n");
@@ -115,18 +110,17 @@ class TestE2EReader : public CourseTest {
 
   void quitAsksThenEndsWithNothingLeftBehind() {
     Reader reader(server->base());
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.history().isEmpty(), 30000);
-    const QString window = waitForWindow(QStringLiteral("^Tavrin$"));
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
     const QString pid = QString::number(reader.process().processId());
 
     sendKeys(window, {QStringLiteral("alt+q")});
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
+    E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
     // The question's outer corner, frame and all, is 100 and 80 pixels from the window's.
     const QString question = findWindow(QStringLiteral("^Quit Tavrin\\?$"));
-    QTRY_COMPARE_WITH_TIMEOUT(outerRect(question).topLeft() - outerRect(window).topLeft(), QPoint(100, 80), 5000);
+    E2E_TRY_COMPARE(outerRect(question).topLeft() - outerRect(window).topLeft(), QPoint(100, 80), 5000);
     sendKeys(question, {QStringLiteral("alt+n")});
-    QTRY_VERIFY_WITH_TIMEOUT(!windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
+    E2E_TRY_VERIFY(!windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
     QTest::qWait(500);
     QCOMPARE(reader.process().state(), QProcess::Running);
     QVERIFY(!reader.history().isEmpty());
@@ -139,24 +133,23 @@ class TestE2EReader : public CourseTest {
     QVERIFY(!helpers.isEmpty());
 
     sendKeys(window, {QStringLiteral("alt+q")});
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
+    E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
     sendKeys(findWindow(QStringLiteral("^Quit Tavrin\\?$")), {QStringLiteral("alt+y")});
     QVERIFY(ended(reader.process(), 10000));
     QCOMPARE(reader.process().exitCode(), 0);
     QVERIFY(!QFile::exists(reader.userDir() + QStringLiteral("history.qx")));
-    for (const QString& helper : helpers)
-      QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/") + helper), 10000);
+    for (const QString& helper : helpers) E2E_TRY_VERIFY(!QFile::exists(QStringLiteral("/proc/") + helper), 10000);
   }
 
   void secondCopyEndsAtOnceAndLeavesTheReaderAlone() {
     Reader reader(server->base());
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.history().isEmpty(), 30000);
+    QVERIFY(!startOnFirstPage(reader).isEmpty());
     const QByteArray history = reader.history();
 
     QProcess second;
     second.setProcessEnvironment(reader.environment());
     second.start(buildDir() + QStringLiteral("/tavrin"));
+    QVERIFY2(second.waitForStarted(5000), qPrintable(second.errorString()));
     QVERIFY(ended(second, 20000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(windowTitles().count(QStringLiteral("Tavrin")), 1);

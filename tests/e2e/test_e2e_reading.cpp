@@ -25,21 +25,13 @@ int screenClass() {
 }
 
 // The screen below the window's title and command bar, where the page is.
-QImage page() {
+QRect pageArea() {
   const QSize screen = screenPixels();
-  return screenshot({0, 80, screen.width(), screen.height() - 120});
+  return {0, 80, screen.width(), screen.height() - 120};
 }
-// Waits until the page has stopped changing and gives it.
-QImage settledPage() {
-  QImage last = page();
-  for (int i = 0; i < 20; ++i) {
-    QTest::qWait(400);
-    const QImage now = page();
-    if (now == last) return now;
-    last = now;
-  }
-  return last;
-}
+QImage page() { return screenshot(pageArea()); }
+// The page once it has stopped changing.
+QImage settledPage() { return settledScreen(pageArea(), std::chrono::milliseconds(400), std::chrono::seconds(15)); }
 
 // Pixels of the marks' colour.
 int markPixels(const QImage& image) {
@@ -71,14 +63,14 @@ class TestE2EReading : public CourseTest {
   void zoomIsKeptForTheNextRunAndCtrl0Resets() {
     const QByteArray start = record(pages::startPage(screenClass()).toLatin1());
     Reader reader(server->base());
-    reader.start();
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start, 30000);
-    const QString window = waitForWindow(QStringLiteral("^Tavrin$"));
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(reader.history(), start);
     const QImage ownSize = settledPage();
     const qsizetype requests = server->requests().size();
 
     sendKeys(window, {QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus")});
-    QTRY_VERIFY_WITH_TIMEOUT(pixelsThatDiffer(page(), ownSize) > 0.01, 10000);
+    E2E_TRY_VERIFY(pixelsThatDiffer(page(), ownSize) > 0.01, 10000);
     const QImage zoomed = settledPage();
     // Kept a moment after the zoom stops changing.
     const QString settings = reader.settingsFile();
@@ -86,19 +78,20 @@ class TestE2EReading : public CourseTest {
       QFile file(settings);
       return file.open(QIODevice::ReadOnly) && file.readAll().contains("zoom=1.25");
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(kept(), qPrintable(settings), 5000);
+    E2E_TRY_VERIFY2(kept(), qPrintable(settings), 5000);
     QCOMPARE(server->requests().size(), requests);  // no page asked for again: same class
     QCOMPARE(reader.history(), start);
 
     reader.process().kill();
     QVERIFY(ended(reader.process(), 10000));
-    reader.start();
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start + start, 30000);
+    const QString again = startOnFirstPage(reader);
+    QVERIFY(!again.isEmpty());
+    QCOMPARE(reader.history(), start + start);
     QTest::qWait(500);
     QVERIFY2(pixelsThatDiffer(settledPage(), zoomed) < 0.002, "the next run does not show the page at the zoom kept");
 
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("ctrl+0")});
-    QTRY_VERIFY_WITH_TIMEOUT(pixelsThatDiffer(page(), ownSize) < 0.002, 10000);
+    sendKeys(again, {QStringLiteral("ctrl+0")});
+    E2E_TRY_VERIFY(pixelsThatDiffer(page(), ownSize) < 0.002, 10000);
     QTest::qWait(500);
     QCOMPARE(reader.history(), start + start);
   }
@@ -107,25 +100,21 @@ class TestE2EReading : public CourseTest {
   void thePicturePopupFollowsTheZoomKept() {
     Reader reader(server->base());
     QVERIFY(reader.writeSettings("[view]\nzoom=2\n"));
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.history().isEmpty(), 30000);
+    QVERIFY(!startOnFirstPage(reader).isEmpty());
 
     QProcess copy;
     copy.setProcessEnvironment(reader.environment());
     copy.start(buildDir() + QStringLiteral("/tavrin"),
                {QStringLiteral("/POPJPG=c23/pic2301.jpg"), QStringLiteral("/W:200"), QStringLiteral("/H:150")});
+    QVERIFY2(copy.waitForStarted(5000), qPrintable(copy.errorString()));
     QString popup;
-    QTRY_VERIFY_WITH_TIMEOUT(!(popup = windowOf(copy.processId())).isEmpty(), 20000);
+    E2E_TRY_VERIFY(!(popup = windowOf(copy.processId())).isEmpty(), 20000);
     QTest::qWait(1000);
-    QProcess geometry;
-    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), popup});
-    QVERIFY(geometry.waitForFinished(10000));
-    const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
-                          .match(QString::fromUtf8(geometry.readAllStandardOutput()));
-    QVERIFY(size.hasMatch());
+    const QSize size = windowSize(popup);
+    const QString shown = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
     // The 200 x 150 picture drawn twice as large, and the popup's margin around it.
-    QVERIFY2(size.captured(1).toInt() >= 400 && size.captured(1).toInt() < 460, qPrintable(size.captured()));
-    QVERIFY2(size.captured(2).toInt() >= 300 && size.captured(2).toInt() < 330, qPrintable(size.captured()));
+    QVERIFY2(size.width() >= 400 && size.width() < 460, qPrintable(shown));
+    QVERIFY2(size.height() >= 300 && size.height() < 330, qPrintable(shown));
     copy.kill();
     copy.waitForFinished(5000);
   }
@@ -139,10 +128,11 @@ class TestE2EReading : public CourseTest {
     QVERIFY(matches > 2);
     Reader reader(server->base());
     reader.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.browser.debug=true"));
-    reader.start();
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start, 30000);
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("Next")});
-    QTRY_VERIFY_WITH_TIMEOUT(reader.output().contains(classPage.toLatin1()), 20000);
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
+    QCOMPARE(reader.history(), start);
+    sendKeys(main, {QStringLiteral("Next")});
+    E2E_TRY_VERIFY(reader.output().contains(classPage.toLatin1()), 20000);
     QTest::qWait(500);
     const QString window = findWindow(QStringLiteral("^Tavrin - Module 1$"));
     const QImage before = settledPage();
@@ -152,25 +142,25 @@ class TestE2EReading : public CourseTest {
     const auto counted = [&](int active) {
       return reader.output().contains(QStringLiteral("found \"charge\": %1 of %2").arg(active).arg(matches).toUtf8());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(counted(1), 10000);
+    E2E_TRY_VERIFY(counted(1), 10000);
     sendKeys(window, {QStringLiteral("Return"), QStringLiteral("Return")});
-    QTRY_VERIFY_WITH_TIMEOUT(counted(3), 10000);
+    E2E_TRY_VERIFY(counted(3), 10000);
     sendKeys(window, {QStringLiteral("shift+Return")});
-    QTRY_VERIFY_WITH_TIMEOUT(counted(2), 10000);
+    E2E_TRY_VERIFY(counted(2), 10000);
     // The bar sits above the page and pushes it down; the matches are highlighted.
     const QImage found = settledPage();
     QVERIFY(pixelsThatDiffer(found, before) > 0.01);
     type(QStringLiteral("zq"));
-    QTRY_VERIFY_WITH_TIMEOUT(reader.output().contains("found \"chargezq\": 0 of 0"), 10000);
+    E2E_TRY_VERIFY(reader.output().contains("found \"chargezq\": 0 of 0"), 10000);
 
     sendKeys(window, {QStringLiteral("Escape")});
     // The bar and the highlights are gone: the page is as it was but for the selection
     // left on the last match, as browsers leave it.
-    QTRY_VERIFY_WITH_TIMEOUT(pixelsThatDiffer(page(), before) < 0.01, 10000);
+    E2E_TRY_VERIFY(pixelsThatDiffer(page(), before) < 0.01, 10000);
     QCOMPARE(reader.history(), start + record("qx010001.qx"));
     // Closed, the keys are the reader's again: Page Down turns the page.
     sendKeys(window, {QStringLiteral("Next")});
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start + record("qx010001.qx") + record("qx010002.qx"), 20000);
+    E2E_TRY_COMPARE(reader.history(), start + record("qx010001.qx") + record("qx010002.qx"), 20000);
   }
 
   // A search for "capacitor", its first page opened: that page is a module's entry page,
@@ -196,13 +186,13 @@ class TestE2EReading : public CourseTest {
 
     Reader reader(server->base());
     reader.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.browser.debug=true"));
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.history().isEmpty(), 30000);
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
     const QByteArray before = reader.history();
     QCOMPARE(markPixels(settledPage()), 0);
 
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("alt+s")});
-    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(QStringLiteral("^Tavrin - Search$")).isEmpty(), 20000);
+    sendKeys(main, {QStringLiteral("alt+s")});
+    E2E_TRY_VERIFY(!findWindow(QStringLiteral("^Tavrin - Search$")).isEmpty(), 20000);
     const QString searchWindow = findWindow(QStringLiteral("^Tavrin - Search$"));
     sendKeys(searchWindow, {});
     type(QStringLiteral("capacitor"));
@@ -210,20 +200,19 @@ class TestE2EReading : public CourseTest {
     QTest::qWait(500);
     click(searchWindow, {80, 120}, 2);  // the first row of the list
 
-    QTRY_VERIFY_WITH_TIMEOUT(
-        reader.output().contains(
-            QStringLiteral("marked %1 words in %2%3").arg(expected).arg(server->base(), classPage).toUtf8()),
-        20000);
+    E2E_TRY_VERIFY(reader.output().contains(
+                       QStringLiteral("marked %1 words in %2%3").arg(expected).arg(server->base(), classPage).toUtf8()),
+                   20000);
     QCOMPARE(reader.history(), before + record(firstPage));
     QVERIFY(markPixels(settledPage()) > 100);
 
     const QString window = findWindow(QStringLiteral("^Tavrin - Module 7$"));
     sendKeys(window, {QStringLiteral("Next")});
-    QTRY_VERIFY_WITH_TIMEOUT(reader.history().size() > (before + record(firstPage)).size(), 20000);
+    E2E_TRY_VERIFY(reader.history().size() > (before + record(firstPage)).size(), 20000);
     const QByteArray afterNext = reader.history();
     QCOMPARE(markPixels(settledPage()), 0);
     sendKeys(window, {QStringLiteral("alt+b")});
-    QTRY_VERIFY_WITH_TIMEOUT(reader.output().count(classPage.toUtf8()) >= 3, 20000);  // loaded, marked, loaded
+    E2E_TRY_VERIFY(reader.output().count(classPage.toUtf8()) >= 3, 20000);  // loaded, marked, loaded
     QCOMPARE(markPixels(settledPage()), 0);
     QCOMPARE(reader.history(), afterNext);  // the class page is not recorded
   }

@@ -8,7 +8,6 @@
 #include "logic/pages/pagenames.h"
 #include "logic/recovery/pagerecovery.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QTcpServer>
@@ -27,24 +26,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <functional>
 
 using namespace e2e;
 
 namespace {
 
 QByteArray record(const QString& page) { return '"' + page.toLatin1() + "\"\r\n"; }
-
-// Waits by the clock (not by a count of steps, which a slow `done` stretches) until `done`
-// holds or `ms` have passed; whether it holds.
-bool waitUntil(const std::function<bool()>& done, int ms) {
-  const QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
 
 // In a child about to become the reader: new user namespaces are refused to it and to all
 // it starts, as a container's seccomp profile or a sysctl refuses them.
@@ -94,13 +81,6 @@ class TestE2ERecovery : public CourseTest {
   Q_OBJECT
   QString startPage;
 
-  // A reader on the start page of the screen's class.
-  void startReader(Reader& reader) {
-    reader.start();
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), record(startPage), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(QStringLiteral("^Tavrin$")).isEmpty(), 5000);
-  }
-
  private slots:
   void initTestCase() {
     startCourse();
@@ -111,15 +91,15 @@ class TestE2ERecovery : public CourseTest {
 
   void aCrashedRendererIsRestartedOnThePageUntilItCrashesThreeTimesInAMinute() {
     Reader reader(server->base());
-    startReader(reader);
-    const QString window = findWindow(QStringLiteral("^Tavrin$"));
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
     sendKeys(window, {QStringLiteral("Next")});  // module 1's entry page, sent on to its class page
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QStringLiteral("Tavrin - Module 1")), 20000);
+    E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Tavrin - Module 1")), 20000);
     const QString classPage =
         QStringLiteral("mod01%1.qx")
             .arg(*pages::classLetter(pages::classify(screenPixels().width(), screenPixels().height())));
     const auto classPageServed = [&] { return server->requests().count(QStringLiteral("/qx_cbt/qx2/") + classPage); };
-    QTRY_VERIFY_WITH_TIMEOUT(classPageServed() > 0, 10000);
+    E2E_TRY_VERIFY(classPageServed() > 0, 10000);
     QTest::qWait(1000);
     const qsizetype served = classPageServed();
     const QByteArray history = reader.history();
@@ -131,17 +111,16 @@ class TestE2ERecovery : public CourseTest {
       const QList<qint64> renderers = pageRenderers(reader.process().processId());
       QCOMPARE(renderers.size(), 1);
       ::kill(static_cast<pid_t>(renderers.front()), SIGKILL);
-      QTRY_COMPARE_WITH_TIMEOUT(classPageServed(), served + crash, 15000);
-      QTRY_VERIFY_WITH_TIMEOUT(pageRenderers(reader.process().processId()).size() == 1 &&
-                                   pageRenderers(reader.process().processId()) != renderers,
-                               10000);
-      QTRY_VERIFY_WITH_TIMEOUT(pageText(window, blankSpot(window)).contains(QStringLiteral("Module 1 –")), 10000);
+      E2E_TRY_COMPARE(classPageServed(), served + crash, 15000);
+      E2E_TRY_VERIFY(pageRenderers(reader.process().processId()).size() == 1 &&
+                         pageRenderers(reader.process().processId()) != renderers,
+                     10000);
+      E2E_TRY_VERIFY(pageText(window, blankSpot(window)).contains(QStringLiteral("Module 1 –")), 10000);
     }
     // The third time within the minute it is left for the user to reload.
     ::kill(static_cast<pid_t>(pageRenderers(reader.process().processId()).value(0)), SIGKILL);
     QString text;
-    QTRY_VERIFY_WITH_TIMEOUT((text = pageText(window, blankSpot(window))).contains(QStringLiteral("stopped working")),
-                             15000);
+    E2E_TRY_VERIFY((text = pageText(window, blankSpot(window))).contains(QStringLiteral("stopped working")), 15000);
     QVERIFY2(text.contains(server->base() + classPage) && text.contains(QStringLiteral("Reload")), qPrintable(text));
     QTest::qWait(1500);
     QCOMPARE(classPageServed(), served + 2);  // not asked for again by itself
@@ -149,38 +128,36 @@ class TestE2ERecovery : public CourseTest {
 
     // Its Reload link (the only link: Tab reaches it) brings the page back.
     sendKeys(window, {QStringLiteral("Tab"), QStringLiteral("Return")});
-    QTRY_COMPARE_WITH_TIMEOUT(classPageServed(), served + 3, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(window, blankSpot(window)).contains(QStringLiteral("Module 1 –")), 10000);
+    E2E_TRY_COMPARE(classPageServed(), served + 3, 15000);
+    E2E_TRY_VERIFY(pageText(window, blankSpot(window)).contains(QStringLiteral("Module 1 –")), 10000);
     // Nothing of this was reading: the history is as it was, and >> leads on from the page.
     QTest::qWait(1000);
     QCOMPARE(reader.history(), history);
     sendKeys(window, {QStringLiteral("Next")});
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), history + record(QStringLiteral("qx010002.qx")), 15000);
+    E2E_TRY_COMPARE(reader.history(), history + record(QStringLiteral("qx010002.qx")), 15000);
   }
 
   // Kills a fraction of a second apart land at every step of the recovery: on a renderer
   // that is starting, on the reload, on the load that makes room for the stopped page.
   void rendererKilledInQuickSuccessionEndsOnTheStoppedPageWithItsReloadLink() {
     Reader reader(server->base());
-    startReader(reader);
-    const QString window = findWindow(QStringLiteral("^Tavrin$"));
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
     const qint64 pid = reader.process().processId();
     for (int kill = 0; kill < 10; ++kill) {
       for (const qint64 renderer : pageRenderers(pid)) ::kill(static_cast<pid_t>(renderer), SIGKILL);
       QTest::qWait(300);  // the pace of the kills, not a wait for anything
     }
     QString text;
-    QVERIFY2(
-        waitUntil([&] { return (text = pageText(window, blankSpot(window))).contains(u"stopped working"); }, 20000),
-        qPrintable(text));
+    E2E_TRY_VERIFY2((text = pageText(window, blankSpot(window))).contains(u"stopped working"), text, 20000);
     QVERIFY2(text.contains(server->base() + startPage) && text.contains(QStringLiteral("Reload")), qPrintable(text));
     QCOMPARE(pageRenderers(pid).size(), 1);
     // Its Reload link brings the page back, and the reader goes on from it.
     sendKeys(window, {QStringLiteral("Tab"), QStringLiteral("Return")});
-    QVERIFY(waitUntil([&] { return !pageText(window, blankSpot(window)).contains(u"stopped working"); }, 15000));
+    E2E_TRY_VERIFY(!pageText(window, blankSpot(window)).contains(u"stopped working"), 15000);
     QCOMPARE(reader.history(), record(startPage));
     sendKeys(window, {QStringLiteral("Next")});
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), record(startPage) + record(QStringLiteral("qx010001.qx")), 15000);
+    E2E_TRY_COMPARE(reader.history(), record(startPage) + record(QStringLiteral("qx010001.qx")), 15000);
   }
 
   // A page that puts up one message after another: the reader shows two, holds the rest
@@ -199,27 +176,25 @@ class TestE2ERecovery : public CourseTest {
       return "<html><head><title>Page</title></head><body>" + links;
     });
     Reader reader(course.base());
-    startReader(reader);
-    const QString window = findWindow(QStringLiteral("^Tavrin$"));
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
     sendKeys(window, {QStringLiteral("Next")});
-    QVERIFY2(waitUntil([&] { return !findWindow(QStringLiteral("Alert")).isEmpty(); }, 30000),
-             qPrintable(windowTitles().join(u", ")));
+    E2E_TRY_VERIFY2(!findWindow(QStringLiteral("Alert")).isEmpty(), windowTitles().join(u", "), 30000);
     // Each message is put away as soon as it shows, as a user who wants out would.
     int putAway = 0;
-    for (QString message;
-         waitUntil([&] { return !(message = findWindow(QStringLiteral("Alert"))).isEmpty(); }, 5000);) {
+    for (QString message; waitUntil([&] { return !(message = findWindow(QStringLiteral("Alert"))).isEmpty(); },
+                                    std::chrono::seconds(5));) {
       QVERIFY2(++putAway <= pagerecovery::DialogGate::kRepeats, "the messages keep coming");
       sendKeys(message, {QStringLiteral("Return")});
-      QVERIFY(waitUntil([&] { return findWindow(QStringLiteral("Alert")) != message; }, 5000));
+      E2E_TRY_VERIFY(findWindow(QStringLiteral("Alert")) != message, 5000);
     }
     QCOMPARE(putAway, pagerecovery::DialogGate::kRepeats);
     QString text;
-    QVERIFY2(waitUntil([&] { return (text = pageText(window, blankSpot(window))).contains(u"kept asking"); }, 15000),
-             qPrintable(text));
+    E2E_TRY_VERIFY2((text = pageText(window, blankSpot(window))).contains(u"kept asking"), text, 15000);
     QVERIFY2(text.contains(course.base() + "trap.qx") && text.contains(QStringLiteral("Reload")), qPrintable(text));
     // The reader's own commands: the contents. The page that was stopped was never read.
     sendKeys(window, {QStringLiteral("alt+c")});
-    QVERIFY(waitUntil([&] { return reader.history() == record(startPage) + record(contents); }, 15000));
+    E2E_TRY_COMPARE(reader.history(), record(startPage) + record(contents), 15000);
   }
 
   // Where the system refuses user namespaces, the page renderer runs without the namespace
@@ -254,8 +229,9 @@ class TestE2ERecovery : public CourseTest {
         if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
       });
       tavrin.start(buildDir() + QStringLiteral("/tavrin"));
+      QVERIFY2(tavrin.waitForStarted(5000), qPrintable(tavrin.errorString()));
       // The first page recorded: by then the reader has looked.
-      QVERIFY(waitUntil([&] { return reader.history() == record(startPage); }, 30000));
+      E2E_TRY_COMPARE(reader.history(), record(startPage), 30000);
       QTest::qWait(500);
       const QByteArray output = reader.output();
       const qsizetype said =
@@ -266,15 +242,15 @@ class TestE2ERecovery : public CourseTest {
 
   void aPageTheServerCannotGiveArrivesByItselfOnceItAnswers() {
     Reader reader(server->base());
-    startReader(reader);
-    const QString window = findWindow(QStringLiteral("^Tavrin$"));
+    const QString window = startOnFirstPage(reader);
+    QVERIFY(!window.isEmpty());
     const quint16 port = server->port();
     server.reset();
 
     // The entry page of module 1 cannot be had: the program's own page says so.
     sendKeys(window, {QStringLiteral("Next")});
     QString text;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    E2E_TRY_VERIFY(
         (text = pageText(window, blankSpot(window))).contains(QStringLiteral("The course server does not answer")),
         15000);
     const QString base = QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(port);
@@ -282,7 +258,7 @@ class TestE2ERecovery : public CourseTest {
              qPrintable(text));
     // The user goes elsewhere (the contents page): what failed before is asked for no more.
     sendKeys(window, {QStringLiteral("alt+c")});
-    QTRY_VERIFY_WITH_TIMEOUT(
+    E2E_TRY_VERIFY(
         pageText(window, blankSpot(window))
             .contains(base + pages::contentsPage(pages::classify(screenPixels().width(), screenPixels().height()))),
         15000);
@@ -293,8 +269,8 @@ class TestE2ERecovery : public CourseTest {
     server = std::make_unique<CourseServer>(port);
     QCOMPARE(server->base(), base);
     const QString contents = pages::contentsPage(pages::classify(screenPixels().width(), screenPixels().height()));
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), record(startPage) + record(contents), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(window, blankSpot(window)).contains(QStringLiteral("Layout ")), 10000);
+    E2E_TRY_COMPARE(reader.history(), record(startPage) + record(contents), 15000);
+    E2E_TRY_VERIFY(pageText(window, blankSpot(window)).contains(QStringLiteral("Layout ")), 10000);
     QTest::qWait(6000);  // longer than the program waits between two tries
     QCOMPARE(reader.history(), record(startPage) + record(contents));
     QCOMPARE(server->requests().count(QStringLiteral("/qx_cbt/qx2/qx010001.qx")), 0);
@@ -312,17 +288,17 @@ class TestE2ERecovery : public CourseTest {
     const QString base = QStringLiteral("http://127.0.0.1:%1/qx_cbt/qx2/").arg(silent.serverPort());
     Reader reader(base);
     reader.setEnvironment(QStringLiteral("TAVRIN_PAGE_TIME_LIMIT"), QStringLiteral("3"));
-    reader.start();
+    QVERIFY(reader.start());
     QString window;  // titled as at start: no page has arrived to title it
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = windowOf(reader.process().processId())).isEmpty(), 30000);
+    E2E_TRY_VERIFY(!(window = windowOf(reader.process().processId())).isEmpty(), 30000);
     QString text;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (text = pageText(window, blankSpot(window))).contains(QStringLiteral("sent nothing within 3")), 20000);
+    E2E_TRY_VERIFY((text = pageText(window, blankSpot(window))).contains(QStringLiteral("sent nothing within 3")),
+                   20000);
     QVERIFY2(text.contains(base + startPage) && text.contains(QStringLiteral("Retry")), qPrintable(text));
     QCOMPARE(reader.history(), QByteArray());
     // It keeps asking, a few seconds apart, not in a busy loop.
     const qsizetype asked = held.size();
-    QTRY_VERIFY_WITH_TIMEOUT(held.size() > asked, 20000);
+    E2E_TRY_VERIFY(held.size() > asked, 20000);
     QVERIFY(held.size() < 20);
     qDeleteAll(held);
   }

@@ -15,21 +15,22 @@ QByteArray startPage() {
   const QSize screen = screenPixels();
   return pages::startPage(pages::classify(screen.width(), screen.height())).toLatin1();
 }
-// Waits for the only window titled exactly `title`, and for the other three to be gone.
+// The side windows that take the main window's place, one at a time.
+const QStringList kInPlaceOfTheMain = {QStringLiteral("Tavrin - Search"), QStringLiteral("Tavrin - Index"),
+                                       QStringLiteral("Tavrin - History"), QStringLiteral("Tavrin - My course")};
+// Waits for the only window titled exactly `title`, and for the other side windows to be gone
+// (and the main window, when `title` is a side window's); "" (with the wait said) when not so.
 QString onlyWindow(const QString& title) {
-  QString found;
-  (void)QTest::qWaitFor([&] { return !(found = findWindow(QLatin1Char('^') + title + QLatin1Char('$'))).isEmpty(); },
-                        20000);
-  const QStringList fullSize = {QStringLiteral("Tavrin - Search"), QStringLiteral("Tavrin - Index"),
-                                QStringLiteral("Tavrin - History")};
-  const bool alone = QTest::qWaitFor(
+  const QString found = waitForWindow(QLatin1Char('^') + title + QLatin1Char('$'));
+  if (found.isEmpty()) return {};
+  const bool alone = waitUntil(
       [&] {
         const QStringList titles = windowTitles();
-        for (const QString& other : fullSize)
+        for (const QString& other : kInPlaceOfTheMain)
           if (other != title && titles.contains(other)) return false;
-        return title == u"Tavrin" || title.startsWith(u"Tavrin - Module") || !titles.contains(QStringLiteral("Tavrin"));
+        return !kInPlaceOfTheMain.contains(title) || !titles.contains(QStringLiteral("Tavrin"));
       },
-      10000);
+      std::chrono::seconds(10), QStringLiteral("%1 alone on the screen").arg(title));
   return alone ? found : QString();
 }
 }  // namespace
@@ -42,10 +43,10 @@ class TestE2ESideWindows : public CourseTest {
   // window comes back with the word's pages, and the first of them opens.
   void indexHandsAWordToTheSearch() {
     Reader reader(server->base());
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.history().isEmpty(), 30000);
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
     const QByteArray before = reader.history();
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("alt+s")});
+    sendKeys(main, {QStringLiteral("alt+s")});
     sendKeys(onlyWindow(QStringLiteral("Tavrin - Search")), {QStringLiteral("alt+i")});
     const QString index = onlyWindow(QStringLiteral("Tavrin - Index"));
     QVERIFY(!index.isEmpty());
@@ -58,7 +59,7 @@ class TestE2ESideWindows : public CourseTest {
     QVERIFY(!search.isEmpty());
     QTest::qWait(1500);
     click(search, {80, 120}, 2);  // the first page found
-    QTRY_VERIFY_WITH_TIMEOUT(reader.history().size() > before.size(), 20000);
+    E2E_TRY_VERIFY(reader.history().size() > before.size(), 20000);
     QVERIFY(!windowTitles().contains(QStringLiteral("Tavrin - Search")));
   }
 
@@ -67,43 +68,44 @@ class TestE2ESideWindows : public CourseTest {
   // browser back.
   void historyReopensAPageAndBackStepsTheMainBrowser() {
     Reader reader(server->base());
-    reader.start();
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
     const QByteArray start = record(startPage());
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start, 30000);
-    const QString main = waitForWindow(QStringLiteral("^Tavrin$"));
+    QCOMPARE(reader.history(), start);
     sendKeys(main, {QStringLiteral("Next")});
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start + record("qx010001.qx"), 20000);
+    E2E_TRY_COMPARE(reader.history(), start + record("qx010001.qx"), 20000);
     QTest::qWait(1000);
     sendKeys(findWindow(QStringLiteral("^Tavrin - Module 1$")), {QStringLiteral("Next")});
     const QByteArray visited = start + record("qx010001.qx") + record("qx010002.qx");
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), visited, 20000);
+    E2E_TRY_COMPARE(reader.history(), visited, 20000);
 
     sendKeys(findWindow(QStringLiteral("^Tavrin - Module 1$")), {QStringLiteral("alt+t")});
     QString history = onlyWindow(QStringLiteral("Tavrin - History"));
     QVERIFY(!history.isEmpty());
     click(history, {80, 40}, 2);  // the first item: the start page
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), visited + start, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!windowTitles().contains(QStringLiteral("Tavrin - History")), 10000);
+    E2E_TRY_COMPARE(reader.history(), visited + start, 20000);
+    E2E_TRY_VERIFY(!windowTitles().contains(QStringLiteral("Tavrin - History")), 10000);
 
     // The history again, now with the start page twice; Back from there is the main
     // browser's Back: from the history trigger page to the start page.
     sendKeys(onlyWindow(QStringLiteral("Tavrin")), {QStringLiteral("alt+t")});
     history = onlyWindow(QStringLiteral("Tavrin - History"));
     sendKeys(history, {QStringLiteral("alt+b")});
-    QTRY_VERIFY_WITH_TIMEOUT(!onlyWindow(QStringLiteral("Tavrin")).isEmpty(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), visited + start + start, 20000);
+    QVERIFY(!onlyWindow(QStringLiteral("Tavrin")).isEmpty());
+    E2E_TRY_COMPARE(reader.history(), visited + start + start, 20000);
   }
 
   // Esc from the search brings the main window back on the page read before it, titled by
   // it again, and records nothing: the trigger page that opened the search is stepped back over.
   void escapeFromTheSearchShowsThePageReadBefore() {
     Reader reader(server->base());
-    reader.start();
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
     const QByteArray start = record(startPage());
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), start, 30000);
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("Next")});
+    QCOMPARE(reader.history(), start);
+    sendKeys(main, {QStringLiteral("Next")});
     const QByteArray read = start + record("qx010001.qx");
-    QTRY_COMPARE_WITH_TIMEOUT(reader.history(), read, 20000);
+    E2E_TRY_COMPARE(reader.history(), read, 20000);
     sendKeys(waitForWindow(QStringLiteral("^Tavrin - Module 1$")), {QStringLiteral("alt+s")});
     const QString search = onlyWindow(QStringLiteral("Tavrin - Search"));
     QVERIFY(!search.isEmpty());
@@ -114,19 +116,19 @@ class TestE2ESideWindows : public CourseTest {
 
   void quitFromASideWindow() {
     Reader reader(server->base());
-    reader.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.history().isEmpty(), 30000);
-    sendKeys(waitForWindow(QStringLiteral("^Tavrin$")), {QStringLiteral("alt+t")});
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
+    sendKeys(main, {QStringLiteral("alt+t")});
     const QString history = onlyWindow(QStringLiteral("Tavrin - History"));
     sendKeys(history, {QStringLiteral("alt+q")});
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
+    E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
     sendKeys(findWindow(QStringLiteral("^Quit Tavrin\\?$")), {QStringLiteral("alt+n")});
-    QTRY_VERIFY_WITH_TIMEOUT(!windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
+    E2E_TRY_VERIFY(!windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
     QVERIFY(windowTitles().contains(QStringLiteral("Tavrin - History")));
     QCOMPARE(reader.process().state(), QProcess::Running);
 
     sendKeys(history, {QStringLiteral("alt+q")});
-    QTRY_VERIFY_WITH_TIMEOUT(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
+    E2E_TRY_VERIFY(windowTitles().contains(QStringLiteral("Quit Tavrin?")), 10000);
     sendKeys(findWindow(QStringLiteral("^Quit Tavrin\\?$")), {QStringLiteral("alt+y")});
     QVERIFY(ended(reader.process(), 10000));
     QCOMPARE(reader.process().exitCode(), 0);

@@ -16,18 +16,13 @@ namespace {
 QByteArray record(const QByteArray& page) { return '"' + page + "\"\r\n"; }
 }  // namespace
 
-class TestE2ESmoke : public QObject {
+class TestE2ESmoke : public CourseTest {
   Q_OBJECT
-  std::unique_ptr<CourseServer> server;
-  std::unique_ptr<Reader> reader;
 
   // The window whose title matches `pattern`, once it is shown.
-  QString shown(const QString& pattern) {
-    QString window;
-    const bool found = waitUntil([&] { return !(window = findWindow(pattern)).isEmpty(); }, std::chrono::seconds(30));
-    if (!found) qWarning() << "no window" << pattern << "among" << windowTitles();
-    return window;
-  }
+  static QString shown(const QString& pattern) { return waitForWindow(pattern, std::chrono::seconds(30)); }
+  // Under the sanitizers the program starts several times slower.
+  static constexpr std::chrono::seconds kStart{120};
   bool running() { return reader->process().state() == QProcess::Running; }
   // Quit, answered Yes: the program ends itself, and the sanitizers said nothing.
   void quit(const QString& main) {
@@ -44,28 +39,13 @@ class TestE2ESmoke : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    server = std::make_unique<CourseServer>();
-    QVERIFY2(!server->base().isEmpty(), "the course server did not start");
-  }
-  void cleanup() {
-    if (reader) reader->showOutputIfFailed();
-  }
-  void cleanupTestCase() {
-    reader.reset();
-    server.reset();
-  }
 
   void aShortSession() {
     reader = std::make_unique<Reader>(server->base());
-    reader->start();
-    // Under the sanitizers the program starts several times slower; one they end at its
-    // start (a second copy of a class, say) is not waited for.
-    E2E_TRY_VERIFY(!reader->history().isEmpty() || !running(), 120000);
-    QVERIFY(running());
-    const QByteArray start = reader->history();
-    QString main = shown(QStringLiteral("^Tavrin$"));
+    // One the sanitizers end at its start (a second copy of a class, say) is not waited for.
+    QString main = startOnFirstPage(*reader, kStart);
     QVERIFY(!main.isEmpty());
+    const QByteArray start = reader->history();
 
     // A search, and the first page it finds (the top row of its list).
     sendKeys(main, {QStringLiteral("alt+s")});
@@ -118,20 +98,17 @@ class TestE2ESmoke : public QObject {
              "<a href='trap.qx'>on</a> <a href='d.qx'>d</a> <a href='e.qx'>e</a> <a href='f.qx'>f</a></p>";
     });
     reader = std::make_unique<Reader>(course.base());
-    reader->start();
-    E2E_TRY_VERIFY(!reader->history().isEmpty() || !running(), 120000);
-    QVERIFY(running());
-    const QString main = shown(QStringLiteral("^Tavrin$"));
+    const QString main = startOnFirstPage(*reader, kStart);
     QVERIFY(!main.isEmpty());
     const qint64 pid = reader->process().processId();
 
     sendKeys(main, {QStringLiteral("Next")});
     // Each message is put away as soon as it shows, until the reader holds them back.
-    QVERIFY(waitUntil([&] { return !findWindow(QStringLiteral("Alert")).isEmpty(); }, std::chrono::seconds(120)));
+    E2E_TRY_VERIFY(!findWindow(QStringLiteral("Alert")).isEmpty(), 120000);
     for (QString message; waitUntil([&] { return !(message = findWindow(QStringLiteral("Alert"))).isEmpty(); },
                                     std::chrono::seconds(10));) {
       sendKeys(message, {QStringLiteral("Return")});
-      QVERIFY(waitUntil([&] { return findWindow(QStringLiteral("Alert")) != message; }, std::chrono::seconds(30)));
+      E2E_TRY_VERIFY(findWindow(QStringLiteral("Alert")) != message, 30000);
     }
     const QSize size = windowSize(main);  // a spot near the corner, away from the page's link
     E2E_TRY_VERIFY(pageText(main, {size.width() - 40, size.height() - 40}).contains(u"kept asking"), 120000);

@@ -8,7 +8,6 @@
 #include "logic/search/searchquery.h"
 #include "webengine/webenginebrowser.h"
 
-#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QRegularExpression>
@@ -28,16 +27,6 @@ using namespace e2e;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Waits by the clock until `done` holds or `ms` have passed; whether it holds.
-bool waitUntil(const std::function<bool()>& done, int ms) {
-  const QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
 
 // A course server on loopback that misbehaves on purpose. Under /qx_cbt/qx2/:
 //   page.qx, next.qx  small pages; page.qx links to another host and to the program's resources
@@ -165,7 +154,7 @@ struct RogueBrowser {
       got = t;
       done = true;
     });
-    waitUntil([&] { return done; }, 5000);
+    (void)waitUntil([&] { return done; }, 5s, QStringLiteral("the text of the page"));
     return got;
   }
   // The page renderer's size in memory.
@@ -180,9 +169,8 @@ struct RogueBrowser {
 
 }  // namespace
 
-class TestWebEngineBrowser : public QObject {
+class TestWebEngineBrowser : public CourseTest {
   Q_OBJECT
-  std::unique_ptr<CourseServer> server;
   std::unique_ptr<QWidget> window;
   WebEngineBrowser* browser = nullptr;
 
@@ -196,8 +184,8 @@ class TestWebEngineBrowser : public QObject {
 
  private slots:
   void initTestCase() {
-    server = std::make_unique<CourseServer>();
-    QVERIFY(!server->base().isEmpty());
+    startCourse();
+    if (QTest::currentTestFailed()) return;
     window = std::make_unique<QWidget>();
     window->resize(1024, 768);
     browser = new WebEngineBrowser(window.get(), QUrl(server->base()));
@@ -252,7 +240,7 @@ class TestWebEngineBrowser : public QObject {
           marked = v.toStringList();
           done = true;
         });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    E2E_TRY_VERIFY(done, 10000);
     QCOMPARE(marked, QString::fromUtf8("Widerst\u00e4nde WIDERST\u00c4NDE \u00e9t\u00e9 \u00c9T\u00c9").split(u' '));
   }
 
@@ -275,8 +263,7 @@ class TestWebEngineBrowser : public QObject {
     QCOMPARE(view.browser->locationUrl(), rogue.base() + "trickle.qx");
     QVERIFY(!view.browser->loadSucceeded());
     QString text;
-    QVERIFY2(waitUntil([&] { return (text = view.text()).contains(u"began to send this page"); }, 10000),
-             qPrintable(text));
+    E2E_TRY_VERIFY2((text = view.text()).contains(u"began to send this page"), text, 10000);
     QVERIFY(!text.contains(u"sent nothing"));
   }
 
@@ -297,7 +284,7 @@ class TestWebEngineBrowser : public QObject {
     QCOMPARE(view.browser->locationUrl(), rogue.base() + page);
     QVERIFY(!view.browser->loadSucceeded());
     QString text;
-    QVERIFY2(waitUntil([&] { return (text = view.text()).contains(u"too large"); }, 10000), qPrintable(text));
+    E2E_TRY_VERIFY2((text = view.text()).contains(u"too large"), text, 10000);
     QVERIFY2(rogue.sent < 1024LL * 1024 * 1024, qPrintable(QString::number(rogue.sent)));
     QVERIFY(view.rendererBytes() < 1024LL * 1024 * 1024);
     QTest::qWait(6000);  // longer than the browser waits between two tries
@@ -335,7 +322,7 @@ class TestWebEngineBrowser : public QObject {
     const auto runScript = [&](const QString& script) {
       bool ran = false;
       view.browser->view()->page()->runJavaScript(script, [&](const QVariant&) { ran = true; });
-      waitUntil([&] { return ran; }, 5000);
+      (void)waitUntil([&] { return ran; }, 5s, script);
     };
 
     // The user clicks the link to the other host.
@@ -349,10 +336,10 @@ class TestWebEngineBrowser : public QObject {
           link = QRect(box.value(0).toInt(), box.value(1).toInt(), box.value(2).toInt(), box.value(3).toInt());
           done = true;
         });
-    QVERIFY(waitUntil([&] { return done; }, 5000));
+    E2E_TRY_VERIFY(done, 5000);
     QVERIFY(!link.isEmpty());
     QTest::mouseClick(view.browser->view()->focusProxy(), Qt::LeftButton, {}, link.center());
-    QVERIFY(waitUntil([&] { return !desktop.opened.isEmpty(); }, 10000));
+    E2E_TRY_VERIFY(!desktop.opened.isEmpty(), 10000);
     QCOMPARE(desktop.opened, QList<QUrl>{QUrl(rogue.elsewhere() + "elsewhere.qx")});
     QCOMPARE(view.browser->locationUrl(), page);
 
@@ -372,8 +359,7 @@ class TestWebEngineBrowser : public QObject {
     QCOMPARE(view.browser->locationUrl(), rogue.base() + "away.qx");
     QVERIFY(!view.browser->loadSucceeded());
     QString text;
-    QVERIFY2(waitUntil([&] { return (text = view.text()).contains(u"leads off the course"); }, 10000),
-             qPrintable(text));
+    E2E_TRY_VERIFY2((text = view.text()).contains(u"leads off the course"), text, 10000);
     for (const char* page : {"tofile.qx", "toresources.qx"}) {
       view.browser->navigate(rogue.base() + page);
       QVERIFY(complete.wait(10000));
@@ -398,12 +384,9 @@ class TestWebEngineBrowser : public QObject {
     QVERIFY(complete.wait(10000));
     QVERIFY(view.browser->loadSucceeded());
     QCOMPARE(view.browser->locationUrl(), rogue.base() + "framed.qx");
-    QVERIFY(waitUntil(
-        [&] {
-          return rogue.requests.contains(QStringLiteral("/qx_cbt/qx2/next.qx")) &&
-                 rogue.requests.contains(QStringLiteral("/qx_cbt/qx2/away.qx"));
-        },
-        10000));
+    E2E_TRY_VERIFY(rogue.requests.contains(QStringLiteral("/qx_cbt/qx2/next.qx")) &&
+                       rogue.requests.contains(QStringLiteral("/qx_cbt/qx2/away.qx")),
+                   10000);
     QTest::qWait(1000);  // time for anything asked of the other host to come
     QCOMPARE(rogue.otherRequests, QStringList());
     QCOMPARE(complete.count(), 1);

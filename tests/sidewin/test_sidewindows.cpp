@@ -1,5 +1,6 @@
-// The three side windows on fakes: the command bar and keys they share, the one window on
-// screen at a time, the index handing a word to the search, and the history list.
+// The side windows on fakes: the command bar and keys they share (My course too, where it has
+// them), the one window on screen at a time, the index handing a word to the search, and the
+// history list.
 #include "history/frmhist.h"
 #include "kit/keypreview.h"
 #include "logic/handover/blocks.h"
@@ -55,11 +56,26 @@ class TestSideWindows : public QObject, ReaderOnFakes {
   }
   QStringList calls() const { return fake->browser->calls; }
   static constexpr const char* kTriggers[] = {"search.qx", "index.qx", "hist.qx"};
+  // Any side window: My course, which has no trigger page, opened as Ctrl+B opens it.
+  SideWindow& open(SideWindowKind kind) {
+    if (kind != SideWindowKind::Course) return open<SideWindow>(kind, kTriggers[int(kind)]);
+    form->sideWindows().openFromMain(kind);
+    fake->browser->calls.clear();
+    SideWindow& window = *form->sideWindows().window(kind);
+    form->sideWindows().activated(window);
+    return window;
+  }
+  // The side windows with a list of pages to open.
   static void kinds() {
     QTest::addColumn<int>("kind");
     QTest::newRow("search") << int(SideWindowKind::Search);
     QTest::newRow("index") << int(SideWindowKind::Index);
     QTest::newRow("history") << int(SideWindowKind::History);
+  }
+  // Every side window.
+  static void allKinds() {
+    kinds();
+    QTest::newRow("my course") << int(SideWindowKind::Course);
   }
   // The key as the window sees it first; what is left of it.
   static int press(SideWindow& window, int key, int shift = 0) {
@@ -254,7 +270,8 @@ class TestSideWindows : public QObject, ReaderOnFakes {
     QCOMPARE(calls(), QStringList{"back"});
     QCOMPARE(w.viewer().CurrentPage, read);
     QVERIFY(w.isVisible());
-    for (SideWindowKind other : {SideWindowKind::Search, SideWindowKind::Index, SideWindowKind::History})
+    for (SideWindowKind other :
+         {SideWindowKind::Search, SideWindowKind::Index, SideWindowKind::History, SideWindowKind::Course})
       QVERIFY(!w.sideWindows().window(other)->isVisible());
     QCOMPARE(readFile(w.historyPath()), history);
 
@@ -281,11 +298,11 @@ class TestSideWindows : public QObject, ReaderOnFakes {
 
   // The return window's keys work in the side windows as in the main window, while an
   // exercise is open: Ctrl+R returns from it, Ctrl+Shift+R asks whether to quit the course.
-  void returnWindowKeysInASideWindow_data() { kinds(); }
+  void returnWindowKeysInASideWindow_data() { allKinds(); }
   void returnWindowKeysInASideWindow() {
     QFETCH(int, kind);
     frmQX& w = startReader();
-    SideWindow& side = open<SideWindow>(SideWindowKind(kind), kTriggers[kind]);
+    SideWindow& side = open(SideWindowKind(kind));
     QCOMPARE(press(side, keys::kR, keys::kCtrl), keys::kR);  // no exercise: the key goes on
     QVERIFY(blocks::writeExercise(fake->blocks, u"/x/lab3.ckt", blocks::kKindAmpvale));
     w.findChild<BlockPoll*>()->TimerEnd_Timer();
@@ -339,11 +356,11 @@ class TestSideWindows : public QObject, ReaderOnFakes {
 
   // Tab goes through the controls as they lie on the screen: the command bar from left to
   // right, then the window's own controls from the top down, and round again.
-  void tabOrderFollowsTheScreen_data() { kinds(); }
+  void tabOrderFollowsTheScreen_data() { allKinds(); }
   void tabOrderFollowsTheScreen() {
     QFETCH(int, kind);
     startReader();
-    SideWindow& side = open<SideWindow>(SideWindowKind(kind), kTriggers[kind]);
+    SideWindow& side = open(SideWindowKind(kind));
     QList<QWidget*> onScreen;
     for (QWidget* w : side.findChildren<QWidget*>())
       if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&side)) onScreen << w;

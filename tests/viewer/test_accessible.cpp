@@ -5,6 +5,7 @@
 #include "history/frmhist.h"
 #include "kit/frmsplsh.h"
 #include "launchers/frmpopup.h"
+#include "logic/pages/pagenames.h"
 #include "search/frmindex.h"
 #include "search/frmsearch.h"
 #include "simulators/withfile.h"
@@ -23,7 +24,15 @@ namespace {
 
 const QString& kBase = kCourseBase;
 
-const QByteArray kFiles = "1\tqx010005.qx\tModule 1 \x96 Current\r\n";
+// A page in every module: each module's row in My course has a title to read.
+const QByteArray kFiles = [] {
+  QByteArray files = "1\tqx010005.qx\tModule 1 \x96 Current\r\n";
+  for (int m = 2; m <= pages::kModules; ++m) {
+    const QByteArray n = QByteArray::number(m);
+    files += n + "\tqx" + n.rightJustified(2, '0') + "0001.qx\tModule " + n + " \x96 Basics\r\n";
+  }
+  return files;
+}();
 const QByteArray kWords = "CURRENT\t1\t\r\nRESISTOR\t1\t\r\n";
 
 // "role 'name'" of every control under `root` that takes the keyboard, or is a button or a
@@ -36,10 +45,15 @@ QStringList unnamedIn(QAccessibleInterface* root) {
     const QAccessible::State state = child->state();
     const QAccessible::Role role = child->role();
     const bool control = state.focusable || role == QAccessible::Button || role == QAccessible::Graphic;
+    // An item of a list or table has no object of its own: it is named by its place.
+    const QString what =
+        child->object()
+            ? child->object()->objectName()
+            : QStringLiteral("item %1 of %2").arg(i).arg(root->object() ? root->object()->objectName() : QString());
     if (!state.invisible && control && child->text(QAccessible::Name).trimmed().isEmpty())
-      found << QStringLiteral("%1 of role %2").arg(child->object()->objectName()).arg(role);
+      found << QStringLiteral("%1 of role %2").arg(what).arg(role);
     if (!state.invisible && role == QAccessible::Graphic && child->text(QAccessible::Description).trimmed().isEmpty())
-      found << QStringLiteral("%1: a picture without a description").arg(child->object()->objectName());
+      found << QStringLiteral("%1: a picture without a description").arg(what);
     found << unnamedIn(child);
   }
   return found;
@@ -55,9 +69,13 @@ class TestAccessible : public QObject, ReaderOnFakes {
   QTemporaryDir dir;
 
   frmQX& startReader() { return startOnData(dir.path(), kFiles, kWords, QStringLiteral("qx010005.qx")); }
+  // A side window, by its trigger page; My course, which has none, as Ctrl+B opens it.
   SideWindow& open(int kind) {
     const char* trigger[] = {"search.qx", "index.qx", "hist.qx"};
-    fake->browser->arrive(kBase + trigger[kind]);
+    if (kind == int(SideWindowKind::Course))
+      form->sideWindows().openFromMain(SideWindowKind::Course);
+    else
+      fake->browser->arrive(kBase + trigger[kind]);
     SideWindow& window = *form->sideWindows().window(SideWindowKind(kind));
     form->sideWindows().activated(window);
     return window;
@@ -66,7 +84,7 @@ class TestAccessible : public QObject, ReaderOnFakes {
  private slots:
   void cleanup() { closeReader(); }
 
-  // The main window (with its find bar open, text in it) and the three side windows, each
+  // The main window (with its find bar open, text in it) and the four side windows, each
   // with its help picture shown.
   void windowsAreWindowsAndTheirControlsAreNamed_data() {
     QTest::addColumn<int>("kind");  // -1: the main window
@@ -74,6 +92,7 @@ class TestAccessible : public QObject, ReaderOnFakes {
     QTest::newRow("search") << int(SideWindowKind::Search);
     QTest::newRow("index") << int(SideWindowKind::Index);
     QTest::newRow("history") << int(SideWindowKind::History);
+    QTest::newRow("my course") << int(SideWindowKind::Course);
   }
   void windowsAreWindowsAndTheirControlsAreNamed() {
     QFETCH(int, kind);

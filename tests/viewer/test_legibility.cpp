@@ -141,9 +141,9 @@ class TestLegibility : public QObject, ReaderOnFakes {
     QApplication::setPalette(light_);
   }
 
-  // The four full-size windows, each with its texts filled in: the main window with its find
+  // The five full-size windows, each with its texts filled in: the main window with its find
   // bar open on a text the page does not hold; the search after a search, the index after a
-  // filter, the history with its pages.
+  // filter, the history with its pages, My course.
   void fullSizeWindows_data() { themes(); }
   void fullSizeWindows() {
     QFETCH(bool, dark);
@@ -166,6 +166,8 @@ class TestLegibility : public QObject, ReaderOnFakes {
     faults << illegibleIn(index);
     fake->browser->arrive(kBase + "hist.qx");
     faults << illegibleIn(*w.sideWindows().window(SideWindowKind::History));
+    w.sideWindows().openFromMain(SideWindowKind::Course);
+    faults << illegibleIn(*w.sideWindows().window(SideWindowKind::Course));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
   }
 

@@ -1,6 +1,8 @@
 #include "logic/highlights/highlights.h"
 
 #include "logic/highlights/highlightexport.h"
+#include "logic/pages/readingpages.h"
+#include "logic/text/textrules.h"
 #include "platform/filesystem.h"
 
 #include <QSet>
@@ -20,57 +22,11 @@ QString full() {
   return QStringLiteral("%1 passages are highlighted, the most there can be").arg(highlightfile::kCapacity);
 }
 
-// Each lone surrogate made U+FFFD: UTF-8 cannot write one, and the file must give back what
-// the store holds.
-QString wellFormed(QStringView text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      out += c;
-      out += text[++i];
-    } else if (c.isSurrogate()) {
-      out += QChar(QChar::ReplacementCharacter);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 QString timeText(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
 
 }  // namespace
 
-QString noteText(QStringView text, int longest) {
-  QString out;
-  out.reserve(std::min<qsizetype>(text.size(), longest));
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == u'\r') {
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out += u'\n';
-    } else if (c == u'\n' || c == u'\t') {
-      out += c;
-    } else if (c.category() == QChar::Other_Control) {
-      out += u' ';
-    } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      out += c;
-      out += text[++i];
-    } else if (c.isSurrogate()) {
-      out += QChar(QChar::ReplacementCharacter);
-    } else {
-      out += c;
-    }
-  }
-  out = out.trimmed();
-  if (out.size() > longest) {
-    out.truncate(out.at(longest - 1).isHighSurrogate() ? longest - 1 : longest);
-    out = out.trimmed();
-  }
-  return out;
-}
+QString noteText(QStringView text, int longest) { return reading::studentText(text, longest, reading::Breaks::Kept); }
 
 namespace highlightfile {
 
@@ -259,8 +215,9 @@ Result<QUuid> Highlights::add(QStringView page, const Selector& selector, const 
   Highlight h;
   h.id = QUuid::createUuid();
   h.page = kept;
-  h.selector = {wellFormed(selector.exact), wellFormed(QStringView(selector.prefix).right(2 * kContext)),
-                wellFormed(QStringView(selector.suffix).left(2 * kContext)), selector.start, selector.end};
+  h.selector = {textrules::wellFormed(selector.exact),
+                textrules::wellFormed(QStringView(selector.prefix).right(2 * kContext)),
+                textrules::wellFormed(QStringView(selector.suffix).left(2 * kContext)), selector.start, selector.end};
   h.note = noteText(note);
   // The file keeps milliseconds: the store holds what the next run reads.
   const QDateTime time = QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch(), Qt::UTC);
@@ -305,9 +262,9 @@ Result<Highlights::Merged> Highlights::merge(const std::vector<Highlight>& impor
     }
     // Held to what the store keeps, as add() holds a new one.
     in.page = reading::keptName(in.page);
-    in.selector.exact = wellFormed(in.selector.exact);
-    in.selector.prefix = wellFormed(QStringView(in.selector.prefix).right(2 * kContext));
-    in.selector.suffix = wellFormed(QStringView(in.selector.suffix).left(2 * kContext));
+    in.selector.exact = textrules::wellFormed(in.selector.exact);
+    in.selector.prefix = textrules::wellFormed(QStringView(in.selector.prefix).right(2 * kContext));
+    in.selector.suffix = textrules::wellFormed(QStringView(in.selector.suffix).left(2 * kContext));
     in.note = noteText(in.note);
     in.created = QDateTime::fromMSecsSinceEpoch(in.created.toMSecsSinceEpoch(), Qt::UTC);
     in.modified = QDateTime::fromMSecsSinceEpoch(in.modified.toMSecsSinceEpoch(), Qt::UTC);

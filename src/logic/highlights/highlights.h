@@ -49,10 +49,8 @@ struct HighlightRow {
 inline constexpr int kLongestQuote = 2000;  // characters: a few paragraphs
 inline constexpr int kLongestNote = 4000;   // characters: several paragraphs
 
-// `text` as a note of at most `longest` characters: line breaks (CR LF and CR too) kept as LF,
-// TABs kept, other control characters made spaces, a lone surrogate U+FFFD, white space at both
-// ends gone, a longer text cut (never inside a surrogate pair). Doing it twice gives what doing
-// it once did.
+// `text` as a highlight's note of at most `longest` characters: several paragraphs, its line
+// breaks kept (reading::studentText).
 QString noteText(QStringView text, int longest = kLongestNote);
 
 namespace highlightfile {

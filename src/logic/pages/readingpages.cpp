@@ -2,6 +2,7 @@
 
 #include "logic/pages/classaddress.h"
 #include "logic/pages/pagenames.h"
+#include "logic/text/textrules.h"
 
 namespace reading {
 
@@ -75,26 +76,26 @@ bool shows(QStringView arrived, const QString& kept) {
   return !kept.isEmpty() && keptName(arrived) == kept && pages::dispatch(arrived) != pages::Arrival::ModuleTable;
 }
 
-QString oneParagraph(QStringView text, int longest) {
+QString studentText(QStringView text, int longest, Breaks breaks) {
+  const bool kept = breaks == Breaks::Kept;
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-      out += u' ';
+      out += kept ? u'\n' : u' ';
       ++i;
+    } else if (kept && (c == u'\n' || c == u'\r' || isLineBreak(c))) {
+      out += u'\n';
+    } else if (kept && c == u'\t') {
+      out += c;
     } else if (isControl(c) || isLineBreak(c)) {
       out += u' ';
-    } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      out += c;
-      out += text[++i];
-    } else if (c.isSurrogate()) {
-      out += QChar(QChar::ReplacementCharacter);
     } else {
       out += c;
     }
   }
-  out = out.trimmed();
+  out = textrules::wellFormed(out).trimmed();
   if (out.size() > longest) {
     qsizetype cut = qMax(0, longest);
     if (cut > 0 && out[cut - 1].isHighSurrogate()) --cut;

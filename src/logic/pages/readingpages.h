@@ -45,10 +45,15 @@ QString address(const QString& fileLocn, const QString& keptName, int screenSize
 // not a page of the module table, which the viewer sends on to its class page at once.
 bool shows(QStringView arrived, const QString& keptName);
 
-// `text` as one paragraph of at most `longest` characters: each line break (CR LF counting
-// as one), TAB and other control character becomes a space, a lone surrogate becomes U+FFFD,
-// white space at both ends goes, and a longer text is cut (never inside a surrogate pair).
-// Doing it twice gives what doing it once did.
-QString oneParagraph(QStringView text, int longest);
+// A student's words as the stores keep them, at most `longest` characters: with `Breaks::Joined`
+// each line break (CR LF counting as one), TAB and other control character becomes a space; with
+// `Breaks::Kept` line breaks (CR LF, CR, and the Unicode line and paragraph separators) become
+// LF and TABs stay, other control characters becoming spaces. Either way a lone surrogate
+// becomes U+FFFD, white space at both ends goes, and a longer text is cut (never inside a
+// surrogate pair). Doing it twice gives what doing it once did.
+enum class Breaks { Joined, Kept };
+QString studentText(QStringView text, int longest, Breaks breaks);
+// A bookmark's note: one paragraph.
+inline QString oneParagraph(QStringView text, int longest) { return studentText(text, longest, Breaks::Joined); }
 
 }  // namespace reading

@@ -82,4 +82,21 @@ QStringView unisolated(QStringView written) {
 }
 std::optional<qint64> wholeNumber(QByteArrayView text) { return whole(text); }
 
+QString wellFormed(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+    } else if (c.isSurrogate()) {
+      out += QChar(QChar::ReplacementCharacter);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace textrules

@@ -38,6 +38,10 @@ QString isolatedToLineEnd(QStringView outside);
 // U+2069 at the end taken off; anything else is returned as it is.
 QStringView unisolated(QStringView written);
 
+// `text` with each lone surrogate made U+FFFD: UTF-8 cannot write one, and a file must give
+// back what was kept.
+QString wellFormed(QStringView text);
+
 // FNV-1a: the hash of the open-addressing tables of names and words.
 constexpr std::uint32_t hash(QByteArrayView bytes) {
   std::uint32_t h = 2166136261u;
