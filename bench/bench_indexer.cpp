@@ -7,6 +7,7 @@
 #include "indexer.h"
 #include "logic/search/datafiles.h"
 #include "logic/text/codepage.h"
+#include "posix/posixfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,9 +132,10 @@ void checkOutput() {
 }
 
 void indexInProcess(benchmark::State& state) {
+  PosixFileSystem files(PosixFileSystem::Readers::AsUsual);
   for (auto _ : state) {
     const Result<indexer::Output> outcome = indexer::indexFolder(fx->pages);
-    if (!outcome || indexer::writeOutput(*outcome, fx->out)) state.SkipWithError("indexing failed");
+    if (!outcome || !indexer::writeOutput(files, *outcome, fx->out)) state.SkipWithError("indexing failed");
   }
 }
 

@@ -111,7 +111,7 @@ void checkPoll(QByteArrayView rest, quint8 flags) {
   std::memcpy(path.data(), rest.data(), size_t(path.size()) * 2);
   peer.log.clear();
   const auto name = expectedName(path);
-  fuzzing::same("writeExercise: taken", blocks::writeExercise(peer, path, kind), name.has_value());
+  fuzzing::same("writeExercise: taken", bool(blocks::writeExercise(peer, path, kind)), name.has_value());
   QStringList written;
   if (name && peer.content.contains(Block::AmpvaleName)) {
     written << QStringLiteral("write AmpvaleName 255") << QStringLiteral("flush AmpvaleName 255");

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryFileSystem files;
   Bookmarks first(files, kFile);
-  first.load();
+  (void)first.load();
   const Result<Bookmarks::Merged> merged = first.merge(*imported);
   if (!merged) fuzzing::fail("the merge into memory failed: ", merged.error());
   fuzzing::same("every bookmark counted", merged->added + merged->notesChanged + merged->unchanged + merged->notAdded,
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryFileSystem otherFiles;
   Bookmarks second(otherFiles, kFile);
-  second.load();
+  (void)second.load();
   const Result<Bookmarks::Merged> again = second.merge(*back);
   if (!again) fuzzing::fail("the merge of the export failed: ", again.error());
   fuzzing::same("all added again", again->added, int(rows.size()));

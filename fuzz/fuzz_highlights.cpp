@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!read) return 0;
   MemoryFileSystem files;
   Highlights first(files, kFile);
-  first.load();
+  (void)first.load();
   const Result<Highlights::Merged> merged = first.merge(read->highlights);
   if (!merged) fuzzing::fail("the merge into memory failed: ", merged.error());
   fuzzing::same("every highlight counted", merged->added + merged->replaced + merged->unchanged + merged->notAdded,
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryFileSystem otherFiles;
   Highlights second(otherFiles, kFile);
-  second.load();
+  (void)second.load();
   const Result<Highlights::Merged> again = second.merge(back->highlights);
   if (!again) fuzzing::fail("the merge of the export failed: ", again.error());
   fuzzing::same("all added again", again->added, first.size());

@@ -7,15 +7,16 @@
 
 #include <dlfcn.h>
 
-std::optional<QString> Engines::load() {
-  if (browser_ && player_) return std::nullopt;
+Done Engines::load() {
+  if (browser_ && player_) return {};
   void* module = ::dlopen(QFile::encodeName(path_).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) return QString::fromLocal8Bit(::dlerror());
+  if (!module) return Done::failed(QString::fromLocal8Bit(::dlerror()));
   browser_ = reinterpret_cast<BrowserFactory>(::dlsym(module, TAVRIN_ENGINES_CREATE_BROWSER));
   player_ = reinterpret_cast<PlayerFactory>(::dlsym(module, TAVRIN_ENGINES_CREATE_PLAYER));
-  if (!browser_ || !player_) return QStringLiteral("%1 is not the program's module of engines").arg(path_);
+  if (!browser_ || !player_)
+    return Done::failed(QStringLiteral("%1 is not the program's module of engines").arg(path_));
   qCDebug(lcStartup) << "loaded" << path_;
-  return std::nullopt;
+  return {};
 }
 
 Browser* Engines::createBrowser(QWidget* parent, const QString& courseBase, std::chrono::milliseconds pageTimeLimit) {

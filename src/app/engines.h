@@ -3,10 +3,11 @@
 // beside the program, with Chromium and GStreamer behind them. A copy that never shows a
 // window (one that brings the reader forward, or hands an exercise to a simulator already
 // there) never loads it, and starts as fast as a program that links neither.
+#include "platform/result.h"
+
 #include <QString>
 
 #include <chrono>
-#include <optional>
 
 class Browser;
 class MediaPlayer;
@@ -22,8 +23,8 @@ class Engines {
 
   // Loads the module. It must come before the application object: the browser's engine
   // prepares the application's shared graphics context when it is loaded. Loading it again
-  // does nothing. The reason when it cannot be loaded.
-  std::optional<QString> load();
+  // does nothing. Fails, with the reason, when it cannot be loaded.
+  Done load();
 
   // `courseBase`: the course's address, whose origin alone the browser shows;
   // `pageTimeLimit`: how long a page may take to arrive before it counts as failed.

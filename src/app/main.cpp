@@ -118,14 +118,13 @@ QString programFolder() { return QFileInfo(QStringLiteral("/proc/self/exe")).can
 // The browser and the player, from the engines module; a program whose module is missing
 // cannot show the course at all, and says so. Every browser shows the pages of the course
 // base's origin and no others.
-void connectEngines(Platform& platform, Engines& engines, const std::optional<QString>& enginesMissing,
-                    const QString& courseBase) {
-  const auto withEngines = [&platform, &enginesMissing]<typename Made>(Made* made) {
+void connectEngines(Platform& platform, Engines& engines, const Done& enginesLoaded, const QString& courseBase) {
+  const auto withEngines = [&platform, &enginesLoaded]<typename Made>(Made* made) {
     if (made) return made;
     platform.messages->ask(
         {QStringLiteral("Tavrin cannot show the course: a part of the program is missing or damaged.\n"
                         "%1\n\nPlease install Tavrin again.")
-             .arg(enginesMissing.value_or(QString())),
+             .arg(enginesLoaded.error()),
          QStringLiteral("Tavrin"), MessageBoxes::Buttons::Ok, MessageBoxes::Icon::Critical});
     platform.endProcess(1);
     return made;
@@ -218,12 +217,12 @@ int main(int argc, char* argv[]) {
   Platform platform;
   platform.programFolder = programFolder();
   Engines engines(platform.programFolder + QStringLiteral("/modules/tavrin-engines.so"));
-  std::optional<QString> enginesMissing;
+  Done enginesLoaded;  // until loaded: a copy without windows never loads them
   // Whatever needs windows may need the browser, whose engine must be loaded before the
   // application object exists, and told before that whether a screen reader reads its pages.
   OnDemandApplication app(argc, argv, [&] {
     applyScreenReaderChoice();
-    enginesMissing = engines.load();
+    enginesLoaded = engines.load();
   });
   OnDemandMessageBoxes messages(app);
   std::unique_ptr<InstanceLock> instance;  // where the per-user folder is: known once the copy has started
@@ -246,7 +245,7 @@ int main(int argc, char* argv[]) {
   const std::optional<CourseSetup> setup = startEveryCopy(platform);
   if (!setup) return 1;
   instance = std::make_unique<InstanceLock>(InstanceLock::defaultPlaces(platform.environment, setup->UserDir));
-  connectEngines(platform, engines, enginesMissing, setup->FileLocn);
+  connectEngines(platform, engines, enginesLoaded, setup->FileLocn);
 
   if (!platform.anotherCopyRuns()) {
     QApplication& application = app.get();

@@ -178,11 +178,12 @@ void frmCourse::exportBookmarks() {
 }
 
 void frmCourse::importBookmarks() {
-  if (const reading::Bookmarks& kept = host_.session().record().bookmarks(); kept.refused()) {
+  const reading::Bookmarks& kept = host_.session().record().bookmarks();
+  if (const Done& usable = kept.usable(); !usable) {
     // The fault is the bookmarks' own file: no file to import is worth asking for.
     tell(QStringLiteral("No bookmarks can be imported: your bookmarks file\n%1\nis kept as it is and not "
                         "changed this run:\n\n%2.")
-             .arg(kept.path(), kept.refusal()));
+             .arg(kept.path(), usable.error()));
     return;
   }
   const QString path = services_.askForFile({this, QStringLiteral("Import bookmarks"), documentsFolder(),

@@ -50,6 +50,15 @@ struct Descriptor {
 
 }  // namespace
 
+PosixFileSystem::PosixFileSystem(Readers readers) : readers_(readers) {
+  if (readers_ == Readers::AsUsual) {
+    // The umask is read only by setting it: set back at once.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    newFileMode_ = 0666 & ~mask;
+  }
+}
+
 Result<FileState> PosixFileSystem::state(const QString& path) {
   if (path.isEmpty()) return FileState::Missing;
   struct stat st {};
@@ -98,8 +107,10 @@ Done PosixFileSystem::writeWhole(const QString& path, const QByteArray& bytes) {
   // link, and the file it leads to is replaced.
   QByteArray target = QFile::encodeName(path);
   struct stat st {};
+  mode_t mode = newFileMode_;
   if (::stat(target.constData(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return Done::failed(QStringLiteral("it is not a regular file"));
+    if (readers_ == Readers::AsUsual) mode = st.st_mode & 07777;
     if (char* real = ::realpath(target.constData(), nullptr)) {
       target = real;
       std::free(real);
@@ -112,6 +123,7 @@ Done PosixFileSystem::writeWhole(const QString& path, const QByteArray& bytes) {
     ::unlink(temporary.constData());
     return failedWith(error);
   };
+  if (readers_ == Readers::AsUsual && ::fchmod(file.fd, mode) != 0) return dropTemporary(errno);
   if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0) return dropTemporary(errno);
   if (!file.close()) return dropTemporary(errno);
   if (::rename(temporary.constData(), target.constData()) != 0) return dropTemporary(errno);

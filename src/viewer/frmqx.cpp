@@ -66,8 +66,7 @@ void frmQX::setUpWindow() {
 }
 
 void frmQX::setUpPages() {
-  pageArea_ =
-      new PageArea(platform_.createBrowser, *platform_.files, startup::settingsFile(platform_.environment), this);
+  pageArea_ = new PageArea(platform_.createBrowser, this);
   pageArea_->setGeometry(design::kWeb1);
   pageArea_->arrange();
   pageArea_->lower();  // the help picture and the videos' backdrop cover it
@@ -75,6 +74,9 @@ void frmQX::setUpPages() {
   session_ = new ReaderSession(*Web1, *platform_.files,
                                {setup_.FileLocn, setup_.UserDir, platform_.programFolder + u'/' + search::kPagesFile},
                                arrivalEffects(), store::Writing::Behind, this);
+  // The zoom is written by the session's writer: one thread writes the reader's files. The
+  // session is made after the area, and so goes after it, with the zoom written first.
+  pageArea_->keepZoom(*platform_.files, startup::settingsFile(platform_.environment), *session_->writer());
 }
 
 // The window follows the session: the place offered, what a command did, and what of the

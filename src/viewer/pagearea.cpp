@@ -16,11 +16,8 @@ namespace {
 constexpr int kWheelNotch = 120;  // a notch of a wheel; a touchpad sends smaller turns that add up to it
 }
 
-PageArea::PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser, FileSystem& files,
-                   const QString& settingsFile, QWidget* parent)
-    : QWidget(parent),
-      browser_(createBrowser(this)),
-      zoomSetting_(std::make_unique<zoom::Setting>(files, settingsFile)) {
+PageArea::PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser, QWidget* parent)
+    : QWidget(parent), browser_(createBrowser(this)) {
   setObjectName(QStringLiteral("pageArea"));
   QWidget* page = browser_->widget();
   page->setObjectName(QStringLiteral("Web1"));
@@ -30,9 +27,6 @@ PageArea::PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser
   column_->setSpacing(0);
   column_->addWidget(page, 1);
 
-  zoom_ = zoomSetting_->load();
-  // The pages' own size needs nothing of the browser: the first page is not held up.
-  if (zoom_ != zoom::kNormal) browser_->setZoom(zoom_);
   // Ctrl+wheel is seen on its way to the view's inner widget, which Chromium would zoom by
   // itself; that widget is made again when the page renderer is.
   watchWheelOf(page);
@@ -42,6 +36,13 @@ PageArea::PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser
 }
 
 PageArea::~PageArea() = default;
+
+void PageArea::keepZoom(FileSystem& files, const QString& settingsFile, store::Writer& writer) {
+  zoomSetting_ = std::make_unique<zoom::Setting>(files, settingsFile, &writer);
+  zoom_ = zoomSetting_->load();
+  // The pages' own size needs nothing of the browser: the first page is not held up.
+  if (zoom_ != zoom::kNormal) browser_->setZoom(zoom_);
+}
 
 void PageArea::watchWheelOf(QObject* widget) {
   widget->installEventFilter(this);

@@ -16,6 +16,9 @@ class NoticeBar;
 class PlaceBar;
 class QVBoxLayout;
 class Strip;
+namespace store {
+class Writer;
+}
 namespace zoom {
 class Setting;
 }
@@ -23,13 +26,16 @@ class Setting;
 class PageArea : public QWidget {
   Q_OBJECT
  public:
-  // `createBrowser` makes the browser whose view fills the area; the zoom is kept in
-  // `settingsFile` ("" keeps nothing).
-  PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser, FileSystem& files,
-           const QString& settingsFile, QWidget* parent);
+  // `createBrowser` makes the browser whose view fills the area.
+  PageArea(const std::function<Browser*(QWidget* parent)>& createBrowser, QWidget* parent);
   ~PageArea() override;  // the zoom written first
 
   Browser& browser() const { return *browser_; }
+
+  // Keeps the zoom in `settingsFile` ("" keeps nothing), written by `writer` (the reader's
+  // one, which must outlive the area), and draws the pages at the zoom kept there. Once,
+  // before the first page and before any zoom.
+  void keepZoom(FileSystem& files, const QString& settingsFile, store::Writer& writer);
 
   // One step larger (direction > 0) or smaller (< 0), or back to the pages' own size (0);
   // kept for the next run.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,41 @@ class TestIndexerProgram : public QObject {
     for (const QString& part : message) QVERIFY2(r.err.contains(part), qPrintable(r.err));
     QCOMPARE(read(tmp.filePath("files.qx")), QByteArray("old files"));
     QCOMPARE(read(tmp.filePath("words.qx")), QByteArray("old words"));
+  }
+
+  // The course's files are read by every student, not only by whoever made them: a new file
+  // takes the permissions the umask leaves, a file replaced keeps its own.
+  void theFilesAreForEveryReader() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QVERIFY(write(tmp.filePath("words.qx"), "old words"));
+    QVERIFY(QFile::setPermissions(tmp.filePath("words.qx"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const mode_t mask = ::umask(022);
+    const Run r = run({QStringLiteral("-o"), tmp.path(), fixture("pages")});
+    ::umask(mask);
+    QCOMPARE(r.exitCode, 0);
+    const auto modeOf = [](const QString& path) {
+      struct stat st {};
+      return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+    };
+    QCOMPARE(modeOf(tmp.filePath("files.qx")), mode_t(0644));
+    QCOMPARE(modeOf(tmp.filePath("words.qx")), mode_t(0640));
+    QCOMPARE(read(tmp.filePath("words.qx")), read(fixture("expected/words.qx")));
+  }
+
+  // A file that cannot be put in the folder is said with its reason, and the run fails without
+  // writing the other.
+  void aFileThatCannotBeWrittenIsSaid() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QVERIFY(QDir().mkpath(tmp.filePath("words.qx")));  // a folder where the file goes
+    const Run r = run({QStringLiteral("-o"), tmp.path(), fixture("pages")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(
+        r.err,
+        QStringLiteral("tavrin-index: %1: cannot write it: it is not a regular file\n").arg(tmp.filePath("words.qx")));
+    QVERIFY(QFileInfo(tmp.filePath("words.qx")).isDir());
+    QVERIFY(!QFileInfo::exists(tmp.filePath("files.qx")));  // nothing written
   }
 
   void commandLine_data() {

@@ -62,7 +62,10 @@ class TestBlocks : public QObject {
     if (expected.isEmpty()) {
       QCOMPARE(bytes, std::nullopt);
       FakeSharedBlocks fake;
-      QVERIFY(!blocks::writeExercise(fake, path, blocks::kKindAmpvale));
+      const Done written = blocks::writeExercise(fake, path, blocks::kKindAmpvale);
+      QVERIFY(!written);
+      QCOMPARE(written.error(),
+               QStringLiteral("the path is %1 bytes, more than the 254 the block holds").arg(path.toUtf8().size()));
       QVERIFY(fake.log.isEmpty());  // nothing written, not even the kind
       return;
     }
@@ -167,8 +170,8 @@ class TestBlocks : public QObject {
     if (operation == u"resetCourseEnded") blocks::resetCourseEnded(fake);
     if (operation == u"shutOffQX") blocks::shutOffQX(fake);
     if (operation == u"shutOffWithfile") blocks::shutOffWithfile(fake);
-    if (operation == u"writeExercise 3") blocks::writeExercise(fake, u"/x/qx0000.ckt", blocks::kKindAmpvale);
-    if (operation == u"writeExercise") blocks::writeExercise(fake, u"/x/qx0000.ckt", std::nullopt);
+    if (operation == u"writeExercise 3") QVERIFY(blocks::writeExercise(fake, u"/x/qx0000.ckt", blocks::kKindAmpvale));
+    if (operation == u"writeExercise") QVERIFY(blocks::writeExercise(fake, u"/x/qx0000.ckt", std::nullopt));
     QCOMPARE(fake.log, log);
     QTEST(fake.content[Block::AmpvaleEnd], "end");
     QTEST(fake.content[Block::AmpvalePrev], "prev");
@@ -202,7 +205,7 @@ class TestBlocks : public QObject {
     blocks::resetCourseEnded(fake);
     blocks::shutOffQX(fake);
     blocks::shutOffWithfile(fake);
-    blocks::writeExercise(fake, u"/x/e1.cir", blocks::kKindTrivex);
+    QVERIFY(blocks::writeExercise(fake, u"/x/e1.cir", blocks::kKindTrivex));
     const blocks::Poll found = blocks::poll(fake);
     QCOMPARE(found.request, std::nullopt);
     QVERIFY(!found.exerciseOpen);

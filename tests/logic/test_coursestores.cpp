@@ -286,14 +286,14 @@ class TestCourseStores : public QObject {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("place.txt is not written: No space left on device"));
     c->arrived(u"extra.qx");
     settle(*c);
-    QCOMPARE(c->place().writeFailure(), QStringLiteral("No space left on device"));
+    QCOMPARE(c->place().lastWrite().error(), QStringLiteral("No space left on device"));
     (void)c->place().save();  // said once, not at every try
     settle(*c);
     files.full = false;
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("place.txt is written again"));
     (void)c->place().save();
     settle(*c);
-    QCOMPARE(c->place().writeFailure(), QString());
+    QVERIFY(c->place().lastWrite());
     QCOMPARE(readFile(ReadingPlace::pathIn(userDir)), QByteArray("tavrin place 1\nextra.qx\t0\t0\t\n"));
   }
 
@@ -647,14 +647,14 @@ class TestCourseStores : public QObject {
     QVERIFY(b.toggle(u"qx030003.qx"));
     QVERIFY(b.setNote(u"qx030003.qx", QStringLiteral("kept")));
     settle(*c);
-    QCOMPARE(b.writeFailure(), QStringLiteral("No space left on device"));
+    QCOMPARE(b.lastWrite().error(), QStringLiteral("No space left on device"));
     QCOMPARE(readFile(Bookmarks::pathIn(userDir)), before);
     QVERIFY(b.contains(u"qx030003.qx"));
     files.full = false;
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("bookmarks.txt is written again"));
     QVERIFY(b.toggle(u"qx030004.qx"));
     settle(*c);
-    QCOMPARE(b.writeFailure(), QString());
+    QVERIFY(b.lastWrite());
     QCOMPARE(readFile(Bookmarks::pathIn(userDir)),
              QByteArray("tavrin bookmarks 1\nqx030002.qx\t\t\nqx030003.qx\tkept\t\nqx030004.qx\t\t\n"));
   }
@@ -672,7 +672,7 @@ class TestCourseStores : public QObject {
       PosixFileSystem real;
       store::Writer writer(real);
       PagesRead read(real, PagesRead::pathIn(userDir), &writer);
-      read.load();
+      if (!read.load()) ::_exit(1);
       for (int i = 1; i <= 5000; ++i) {
         if (!read.arrived(QStringLiteral("qx03%1.qx").arg(i, 4, 10, QChar('0')))) ::_exit(2);
         if (::write(reports[1], &i, sizeof i) != sizeof i) ::_exit(3);
@@ -691,8 +691,7 @@ class TestCourseStores : public QObject {
     ::close(reports[0]);
 
     PagesRead after(files, PagesRead::pathIn(userDir));
-    after.load();
-    QVERIFY(!after.refused());
+    QVERIFY(after.load());
     QVERIFY2(after.size() <= last + 1, qPrintable(QString::number(after.size())));
     for (int i = 1; i <= after.size(); ++i)
       QCOMPARE(after.pages()[size_t(i - 1)], QStringLiteral("qx03%1.qx").arg(i, 4, 10, QChar('0')));

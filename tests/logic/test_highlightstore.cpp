@@ -53,7 +53,7 @@ class TestHighlightStore : public QObject {
   // control characters in the quote, its context and a note of several paragraphs.
   void keptOverRuns() {
     Highlights store(files_, path_);
-    store.load();
+    QVERIFY(store.load());
     const Selector awkward{QStringLiteral("two\nlines\twith a \\n in them 😀"), QStringLiteral("back\\slash \x01 "),
                            QStringLiteral(" end\r\n"), 40, 70};
     const Result<QUuid> a = store.add(u"qx070012.qx#top", awkward,
@@ -72,14 +72,13 @@ class TestHighlightStore : public QObject {
                        "First paragraph.\\n\\nSecond, with a \\\\ and a\\ttab.\n"));
 
     Highlights next(files_, path_);
-    next.load();
-    QVERIFY(!next.refused());
+    QVERIFY(next.load());
     QCOMPARE(next.all(), store.all());
   }
 
   void notesChangedAndHighlightsRemoved() {
     Highlights store(files_, path_);
-    store.load();
+    QVERIFY(store.load());
     const QUuid id = *store.add(u"qx070012.qx", selectorOf(QStringLiteral("Ohm"), 3), QStringLiteral("old"), kMade);
     const QByteArray before = readFile(path_);
     QVERIFY(store.setNote(id, QStringLiteral("  old \n"), kMade.addSecs(60)));  // the same note once tidied
@@ -108,7 +107,7 @@ class TestHighlightStore : public QObject {
     QFETCH(QString, page);
     QFETCH(QString, exact);
     Highlights store(files_, path_);
-    store.load();
+    QVERIFY(store.load());
     QVERIFY(!store.add(page, selectorOf(exact, 0), {}, kMade));
     QCOMPARE(store.size(), 0);
     QVERIFY(!QFile::exists(path_));
@@ -118,7 +117,7 @@ class TestHighlightStore : public QObject {
   // it does not list after them by name.
   void listedByPageAndInCourseOrder() {
     Highlights store(files_, path_);
-    store.load();
+    QVERIFY(store.load());
     const auto add = [&](const char16_t* page, qsizetype start) {
       return *store.add(QStringView(page), selectorOf(QStringLiteral("w"), start), {}, kMade);
     };
@@ -197,8 +196,10 @@ class TestHighlightStore : public QObject {
                                                           " is kept as it is and not used this run: .*" +
                                                           QRegularExpression::escape(why)));
     Highlights store(files_, path_);
-    store.load();
-    QVERIFY(store.refused());
+    const Done loaded = store.load();
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().contains(why), qPrintable(loaded.error()));
+    QVERIFY(!store.usable());
     QCOMPARE(store.size(), 0);
     const Result<QUuid> added = store.add(u"qx070012.qx", selectorOf(QStringLiteral("Ohm"), 3), {}, kMade);
     QVERIFY(!added);
@@ -211,7 +212,7 @@ class TestHighlightStore : public QObject {
   // store it came from, and a second time, it changes nothing.
   void annotationsReadBack() {
     Highlights store(files_, path_);
-    store.load();
+    QVERIFY(store.load());
     QVERIFY(store.add(u"qx070012.qx", selectorOf(QStringLiteral("Ohm's law"), 7),
                       QStringLiteral("One.\n\nTwo, with \"quotes\" and \\."), kMade));
     QVERIFY(store.add(u"qx030002.qx", {QStringLiteral("two\nlines 😀"), {}, QStringLiteral(" end"), 0, 12}, {},
@@ -225,7 +226,7 @@ class TestHighlightStore : public QObject {
 
     const QString otherPath = dir_.filePath(QStringLiteral("other/highlights.txt"));
     Highlights other(files_, otherPath);
-    other.load();
+    QVERIFY(other.load());
     const Result<Highlights::Merged> merged = other.importFrom(exported);
     QVERIFY2(merged, qPrintable(merged.error()));
     QCOMPARE(merged->added, 3);
@@ -246,7 +247,7 @@ class TestHighlightStore : public QObject {
   // Merged by id: the one changed later wins, whichever side it is on.
   void theLaterChangeWins() {
     Highlights store(files_, path_);
-    store.load();
+    QVERIFY(store.load());
     const QUuid id = *store.add(u"qx070012.qx", selectorOf(QStringLiteral("Ohm"), 3), QStringLiteral("here"), kMade);
     QVERIFY(store.setNote(id, QStringLiteral("here, later"), kMade.addSecs(100)));
     Highlight earlier = *store.find(id);
@@ -260,7 +261,7 @@ class TestHighlightStore : public QObject {
     QCOMPARE(store.merge({later})->replaced, 1);
     QCOMPARE(store.find(id)->note, QStringLiteral("imported, later"));
     Highlights next(files_, path_);
-    next.load();
+    QVERIFY(next.load());
     QCOMPARE(next.find(id)->note, QStringLiteral("imported, later"));
   }
 
@@ -290,7 +291,7 @@ class TestHighlightStore : public QObject {
     const QString file = dir_.filePath(QStringLiteral("import.json"));
     QVERIFY(writeFile(file, json));
     Highlights store(files_, path_);
-    store.load();
+    QVERIFY(store.load());
     const Result<Highlights::Merged> merged = store.importFrom(file);
     QCOMPARE(bool(merged), read);
     if (!read) return;

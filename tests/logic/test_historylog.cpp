@@ -43,7 +43,7 @@ class TestHistoryLog : public QObject {
     small.rlim_cur = rlim_t(before.size() + 4);  // room for four bytes of the next record
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot record \"qx010003.qx\""));
-    const bool written = HistoryLog(files, log).append(QStringLiteral("qx010003.qx"));
+    const Done written = HistoryLog(files, log).append(QStringLiteral("qx010003.qx"));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -59,7 +59,7 @@ class TestHistoryLog : public QObject {
     const QString folder = dir.filePath("Vendrel/TavrinLab/");
     const mode_t mask = ::umask(0);  // whatever the umask lets through
     const bool made = bool(files.makePrivateFolder(folder));
-    const bool appended = HistoryLog(files, HistoryLog::pathIn(folder)).append(QStringLiteral("qxa.qx"));
+    const Done appended = HistoryLog(files, HistoryLog::pathIn(folder)).append(QStringLiteral("qxa.qx"));
     ::umask(mask);
     QVERIFY(made && appended);
     struct stat st {};
@@ -80,8 +80,8 @@ class TestHistoryLog : public QObject {
     QTest::failOnWarning(QRegularExpression("history.qx"));  // once, not at every page
     auto recording = std::async(std::launch::async, [&] {
       HistoryLog history(files, log);
-      const bool first = history.append(QStringLiteral("qxa.qx"));
-      const bool second = history.append(QStringLiteral("qxb.qx"));
+      const Done first = history.append(QStringLiteral("qxa.qx"));
+      const Done second = history.append(QStringLiteral("qxb.qx"));
       return first || second;
     });
     const bool waited = recording.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;

@@ -118,7 +118,7 @@ class TestPosixBlocks : public QObject {
     PosixBlocks reader(prefix_);
     QCOMPARE(reader.open(), QStringList());
     blocks::resetCourseEnded(reader);
-    blocks::writeExercise(reader, u"/data/Vendrel/Ampvale/QX_CKTS/m07e1.ckt", blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(reader, u"/data/Vendrel/Ampvale/QX_CKTS/m07e1.ckt", blocks::kKindAmpvale));
     QCOMPARE(reportOnce({"--request", "v0312", "--pad", pad}),
              QStringList({"name=/data/Vendrel/Ampvale/QX_CKTS/m07e1.ckt", "prev=3", "end=0"}));
 
@@ -140,7 +140,7 @@ class TestPosixBlocks : public QObject {
       PosixBlocks reader(prefix_);
       QCOMPARE(reader.open(), QStringList());
       QCOMPARE(blocks::decodeRequest(*reader.read(Block::QXwav)), QStringLiteral("v0312"));
-      blocks::writeExercise(reader, u"/x/e.cir", blocks::kKindTrivex);
+      QVERIFY(blocks::writeExercise(reader, u"/x/e.cir", blocks::kKindTrivex));
     }
     // The simulator crashes: it cannot clear anything on its way out.
     simulator->kill();
@@ -161,7 +161,7 @@ class TestPosixBlocks : public QObject {
     PosixBlocks first(prefix_), second(prefix_);
     QCOMPARE(first.open(), QStringList());
     QCOMPARE(second.open(), QStringList());
-    blocks::writeExercise(first, u"/x/e.cir", blocks::kKindTrivex);
+    QVERIFY(blocks::writeExercise(first, u"/x/e.cir", blocks::kKindTrivex));
     first.close();
     QCOMPARE(blocks::decodeName(*second.read(Block::AmpvaleName)), QStringLiteral("/x/e.cir"));
     second.close();
@@ -275,7 +275,7 @@ class TestPosixBlocks : public QObject {
   void aBlockCutShortByAnotherProcessIsSizedAgain() {
     PosixBlocks reader(prefix_);
     QCOMPARE(reader.open(), QStringList());
-    blocks::writeExercise(reader, u"/x/e.ckt", blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(reader, u"/x/e.ckt", blocks::kKindAmpvale));
     const QString path = QStringLiteral("/dev/shm") + PosixBlocks::objectName(Block::AmpvaleName, prefix_);
     QCOMPARE(QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("0"), path}), 0);
     QCOMPARE(QFileInfo(path).size(), 0);
@@ -284,7 +284,7 @@ class TestPosixBlocks : public QObject {
     const blocks::Poll poll = blocks::poll(reader);  // a bus error before the size was checked
     QVERIFY(!poll.exerciseOpen);
     QCOMPARE(QFileInfo(path).size(), blocks::size(Block::AmpvaleName));
-    blocks::writeExercise(reader, u"/x/f.ckt", blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(reader, u"/x/f.ckt", blocks::kKindAmpvale));
     QCOMPARE(blocks::decodeName(rawBytes(PosixBlocks::objectName(Block::AmpvaleName, prefix_), 255)),
              QStringLiteral("/x/f.ckt"));
   }
@@ -321,7 +321,7 @@ class TestPosixBlocks : public QObject {
     int polls = 0, status = 0;
     while (::waitpid(peer, &status, WNOHANG) == 0) {
       blocks::poll(reader);
-      blocks::writeExercise(reader, u"/x/e.ckt", blocks::kKindAmpvale);
+      QVERIFY(blocks::writeExercise(reader, u"/x/e.ckt", blocks::kKindAmpvale));
       ++polls;
     }
     QLoggingCategory::setFilterRules(QString());
@@ -329,7 +329,7 @@ class TestPosixBlocks : public QObject {
     QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(polls > 0);
     // Still whole: what is written is there to read, at the block's size.
-    blocks::writeExercise(reader, u"/x/g.ckt", blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(reader, u"/x/g.ckt", blocks::kKindAmpvale));
     QCOMPARE(blocks::decodeName(*reader.read(Block::AmpvaleName)), QStringLiteral("/x/g.ckt"));
     QCOMPARE(QFileInfo(QStringLiteral("/dev/shm") + PosixBlocks::objectName(Block::AmpvaleName, prefix_)).size(),
              blocks::size(Block::AmpvaleName));

@@ -304,7 +304,7 @@ class TestSideWindows : public QObject, ReaderOnFakes {
     frmQX& w = startReader();
     SideWindow& side = open(SideWindowKind(kind));
     QCOMPARE(press(side, keys::kR, keys::kCtrl), keys::kR);  // no exercise: the key goes on
-    blocks::writeExercise(fake->blocks, u"/x/lab3.ckt", blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(fake->blocks, u"/x/lab3.ckt", blocks::kKindAmpvale));
     w.findChild<BlockPoll*>()->TimerEnd_Timer();
     auto* returnWindow = [] {
       for (QWidget* top : QApplication::topLevelWidgets())

@@ -117,7 +117,7 @@ class TestBlockPoll : public QObject {
   }
 
   void returnWindowWhileAnExerciseNameStands() {
-    blocks::writeExercise(*peer_, u"/opt/Ampvale/Exercises/ch07ex02.cir", blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(*peer_, u"/opt/Ampvale/Exercises/ch07ex02.cir", blocks::kKindAmpvale));
     QCOMPARE(pollOnce(), QStringList{"load"});
     QCOMPARE(pollOnce(), QStringList{"load"});
     blocks::shutOffWithfile(*peer_);
@@ -134,7 +134,7 @@ class TestBlockPoll : public QObject {
 
   void requestComesBeforeTheReturnWindow() {
     peerWrite(Block::QXwav, blocks::encodeRequest(u"v0000"));
-    blocks::writeExercise(*peer_, u"/opt/Trivex/Exercises/ch02ex01.prb", blocks::kKindTrivex);
+    QVERIFY(blocks::writeExercise(*peer_, u"/opt/Trivex/Exercises/ch02ex01.prb", blocks::kKindTrivex));
     QCOMPARE(pollOnce(), (QStringList{"stop", "load"}));
   }
 };

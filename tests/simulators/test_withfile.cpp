@@ -35,7 +35,7 @@ class TestWithfile : public QObject {
  private slots:
   void init() {
     blocks_ = FakeSharedBlocks();
-    blocks::writeExercise(blocks_, kExercise, blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(blocks_, kExercise, blocks::kKindAmpvale));
     blocks_.log.clear();
     messages_ = FakeMessageBoxes();
     reader_.clear();

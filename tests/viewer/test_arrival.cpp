@@ -306,7 +306,7 @@ class TestArrival : public QObject, ReaderOnFakes {
     QCOMPARE(fake->player->address, kBase + "c03/v0312.wav");
     QVERIFY(fake->player->playing);
 
-    blocks::writeExercise(fake->blocks, u"/x/lab3.ckt", blocks::kKindAmpvale);
+    QVERIFY(blocks::writeExercise(fake->blocks, u"/x/lab3.ckt", blocks::kKindAmpvale));
     poll->TimerEnd_Timer();
     QCOMPARE(returnWindows(), 1);
     poll->TimerEnd_Timer();

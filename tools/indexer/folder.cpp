@@ -3,10 +3,10 @@
 #include "html.h"
 #include "logic/search/datafiles.h"
 #include "pages.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <climits>
@@ -118,19 +118,24 @@ Result<Output> indexFolder(const QString& folder, const Progress& progress) {
           .join(u'\n'));
 }
 
-std::optional<QString> writeOutput(const Output& output, const QString& folder) {
-  if (!QDir().mkpath(folder)) return QStringLiteral("%1: cannot make the folder").arg(folder);
+Done writeOutput(FileSystem& files, const Output& output, const QString& folder) {
+  if (!QDir().mkpath(folder)) return Done::failed(QStringLiteral("%1: cannot make the folder").arg(folder));
   const QDir dir(folder);
-  QSaveFile files(dir.filePath(search::kPagesFile));
-  QSaveFile words(dir.filePath(search::kWordsFile));
-  for (auto [file, bytes] : {std::pair{&files, &output.filesQx}, std::pair{&words, &output.wordsQx}}) {
-    if (!file->open(QIODevice::WriteOnly) || file->write(*bytes) != bytes->size())
-      return QStringLiteral("%1: cannot write it: %2").arg(file->fileName(), file->errorString());
+  const std::pair<QString, const QByteArray*> outputs[] = {{dir.filePath(search::kPagesFile), &output.filesQx},
+                                                           {dir.filePath(search::kWordsFile), &output.wordsQx}};
+  // The two files go together: what can be seen to stop the second is found before the first is
+  // replaced.
+  for (const auto& [path, bytes] : outputs) {
+    const Result<FileState> state = files.state(path);
+    if (!state) return Done::failed(QStringLiteral("%1: cannot write it: %2").arg(path, state.error()));
+    if (*state != FileState::Missing && *state != FileState::File)
+      return Done::failed(QStringLiteral("%1: cannot write it: it is not a regular file").arg(path));
   }
-  for (QSaveFile* file : {&files, &words}) {
-    if (!file->commit()) return QStringLiteral("%1: cannot write it: %2").arg(file->fileName(), file->errorString());
+  for (const auto& [path, bytes] : outputs) {
+    if (const Done written = files.writeWhole(path, *bytes); !written)
+      return Done::failed(QStringLiteral("%1: cannot write it: %2").arg(path, written.error()));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace indexer

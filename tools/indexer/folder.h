@@ -6,7 +6,8 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
+
+class FileSystem;
 
 namespace indexer {
 
@@ -17,8 +18,8 @@ using Progress = std::function<void(int done, int total)>;
 // overflows either file, then a summary line that counts them.
 Result<Output> indexFolder(const QString& folder, const Progress& progress = {});
 
-// Writes "files.qx" and "words.qx" into `folder`, each whole or not at all. The error, or
-// nothing.
-std::optional<QString> writeOutput(const Output& output, const QString& folder);
+// Writes "files.qx" and "words.qx" into `folder` through `files`, each whole or not at all,
+// making the folder when missing.
+Done writeOutput(FileSystem& files, const Output& output, const QString& folder);
 
 }  // namespace indexer

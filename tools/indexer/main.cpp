@@ -1,6 +1,7 @@
 // tavrin-index: makes "files.qx" and "words.qx" from a folder of course pages.
 // Exit status: 0 done, 1 refused or failed (nothing written), 2 a wrong command line.
 #include "indexer.h"
+#include "posix/posixfilesystem.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -93,8 +94,10 @@ int main(int argc, char** argv) {
       printLine(stderr, QStringLiteral("tavrin-index: %1").arg(line));
     return 1;
   }
-  if (const auto error = indexer::writeOutput(*outcome, target)) {
-    printLine(stderr, QStringLiteral("tavrin-index: %1").arg(*error));
+  // The course's files are for every reader of the course, not for their maker alone.
+  PosixFileSystem files(PosixFileSystem::Readers::AsUsual);
+  if (const Done written = indexer::writeOutput(files, *outcome, target); !written) {
+    printLine(stderr, QStringLiteral("tavrin-index: %1").arg(written.error()));
     return 1;
   }
   printLine(stdout, QStringLiteral("tavrin-index: %1 pages in files.qx, %2 words in words.qx, in %3")

@@ -64,13 +64,16 @@ void shutOffWithfile(SharedBlocks& blocks) {
   blocks.flush(Block::AmpvaleName, kNameBytes);
 }
 
-bool writeExercise(SharedBlocks& blocks, QStringView path, std::optional<quint8> kind) {
+Done writeExercise(SharedBlocks& blocks, QStringView path, std::optional<quint8> kind) {
   const auto name = encodeName(path);
-  if (!name) return false;
+  if (!name)
+    return Done::failed(QStringLiteral("the path is %1 bytes, more than the %2 the block holds")
+                            .arg(path.toUtf8().size())
+                            .arg(kNameMaxPathBytes));
   blocks.write(Block::AmpvaleName, *name);
   blocks.flush(Block::AmpvaleName, kNameBytes);
   if (kind) writeByte(blocks, Block::AmpvalePrev, *kind);
-  return true;
+  return {};
 }
 
 Poll poll(SharedBlocks& blocks) {

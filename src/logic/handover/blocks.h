@@ -2,6 +2,7 @@
 // The four named shared-memory blocks that the reader, its launcher copies and the two
 // simulators share: names, sizes, byte layouts, and the writes this program makes.
 // The layouts are a wire format with programs outside this one and hold byte for byte.
+#include "platform/result.h"
 #include "platform/sharedblocks.h"
 
 #include <QByteArray>
@@ -57,8 +58,8 @@ void shutOffQX(SharedBlocks& blocks);
 // The return window was clicked: no exercise name stands any longer (all 255 bytes zero).
 void shutOffWithfile(SharedBlocks& blocks);
 // A launcher hands an exercise over: the name first, then the kind when there is one.
-// False, and nothing written, when encodeName refuses the path.
-bool writeExercise(SharedBlocks& blocks, QStringView path, std::optional<quint8> kind);
+// Fails, with the reason, and nothing written, when encodeName refuses the path.
+Done writeExercise(SharedBlocks& blocks, QStringView path, std::optional<quint8> kind);
 
 // What the reader's once-a-second poll finds.
 struct Poll {

@@ -150,15 +150,16 @@ Result<std::vector<Highlight>> decode(QByteArrayView bytes) {
 Highlights::Highlights(FileSystem& files, QString path, store::Writer* writer)
     : FileBacked(files, std::move(path), highlightfile::kLargest, writer), files_(files) {}
 
-void Highlights::load() {
+Done Highlights::load() {
   marks_.clear();
   index_.clear();
-  const std::optional<QByteArray> bytes = file_.read();
-  if (!bytes) return;
+  const Result<QByteArray> bytes = file_.read();
+  if (!bytes) return Done::failed(bytes.error());
   Result<std::vector<Highlight>> decoded = highlightfile::decode(*bytes);
   if (!decoded) return file_.refuse(decoded.error());
   marks_ = std::move(*decoded);
   for (size_t i = 0; i < marks_.size(); ++i) index_.insert(marks_[i].id, i);
+  return {};
 }
 
 const Highlight* Highlights::find(const QUuid& id) const {
@@ -195,14 +196,15 @@ std::vector<HighlightRow> Highlights::rows(const reading::CourseCatalogue& catal
 }
 
 QString Highlights::unchangeable() const {
-  return QStringLiteral("your highlights file %1 is kept as it is and not changed this run: %2").arg(path(), refusal());
+  return QStringLiteral("your highlights file %1 is kept as it is and not changed this run: %2")
+      .arg(path(), usable().error());
 }
 
 Done Highlights::commit() { return file_.write(highlightfile::encode(marks_)); }
 
 Result<QUuid> Highlights::add(QStringView page, const Selector& selector, const QString& note, const QDateTime& now) {
   using Outcome = Result<QUuid>;
-  if (file_.refused()) return Outcome::failed(unchangeable());
+  if (!file_.usable()) return Outcome::failed(unchangeable());
   const QString kept = reading::keptName(page);
   if (!reading::isReadingPage(kept)) return Outcome::failed(kNotAPage);
   if (selector.exact.trimmed().isEmpty() || selector.start < 0 || selector.end <= selector.start)
@@ -228,7 +230,7 @@ Result<QUuid> Highlights::add(QStringView page, const Selector& selector, const 
 }
 
 Done Highlights::setNote(const QUuid& id, const QString& note, const QDateTime& now) {
-  if (file_.refused()) return Done::failed(unchangeable());
+  if (!file_.usable()) return Done::failed(unchangeable());
   const auto it = index_.constFind(id);
   if (it == index_.cend()) return Done::failed(QStringLiteral("there is no such highlight"));
   Highlight& h = marks_[*it];
@@ -240,7 +242,7 @@ Done Highlights::setNote(const QUuid& id, const QString& note, const QDateTime& 
 }
 
 Done Highlights::remove(const QUuid& id) {
-  if (file_.refused()) return Done::failed(unchangeable());
+  if (!file_.usable()) return Done::failed(unchangeable());
   const auto it = index_.constFind(id);
   if (it == index_.cend()) return {};
   marks_.erase(marks_.begin() + qsizetype(*it));
@@ -251,7 +253,7 @@ Done Highlights::remove(const QUuid& id) {
 
 Result<Highlights::Merged> Highlights::merge(const std::vector<Highlight>& imported) {
   using Outcome = Result<Merged>;
-  if (file_.refused()) return Outcome::failed(unchangeable());
+  if (!file_.usable()) return Outcome::failed(unchangeable());
   Merged merged;
   for (Highlight in : imported) {
     if (!in.created.isValid() || !in.modified.isValid()) {
@@ -295,7 +297,7 @@ Result<Highlights::Merged> Highlights::merge(const std::vector<Highlight>& impor
 
 Result<Highlights::Merged> Highlights::importFrom(const QString& path) {
   using Outcome = Result<Merged>;
-  if (file_.refused()) return Outcome::failed(unchangeable());
+  if (!file_.usable()) return Outcome::failed(unchangeable());
   const Result<QByteArray> bytes = files_.readWhole(path, annotations::kLargest);
   if (!bytes) return Outcome::failed(bytes.error());
   const Result<annotations::Read> read = annotations::read(*bytes);

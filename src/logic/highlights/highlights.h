@@ -76,8 +76,8 @@ class Highlights : public store::FileBacked {
 
   Highlights(FileSystem& files, QString path, store::Writer* writer = nullptr);
 
-  // Reads the file once; a file that cannot be used refuses the store (refusal()).
-  void load();
+  // Reads the file once; a file that cannot be used refuses the store, and the failure is why.
+  Done load();
 
   int size() const { return int(marks_.size()); }
   const Highlight* find(const QUuid& id) const;

@@ -2,6 +2,8 @@
 // The history log "history.qx": one record per recorded page arrival, oldest first,
 // each the page name in double quotes followed by CR LF, in Windows-1252. Only ever
 // appended to; deleted as a whole when the reader quits.
+#include "platform/result.h"
+
 #include <QString>
 
 class FileSystem;
@@ -13,10 +15,11 @@ class HistoryLog {
   HistoryLog(FileSystem& files, QString path) : files_(files), path_(std::move(path)) {}
   const QString& path() const { return path_; }
 
-  // Appends one record, creating the log open to its owner only; false when the log cannot
-  // be opened or written, or is not a regular file (a pipe, a device: never waited for).
-  // A log that is not a regular file is said once, not at every page.
-  bool append(const QString& page);
+  // Appends one record, creating the log open to its owner only; fails, with the reason, when
+  // the log cannot be opened or written, or is not a regular file (a pipe, a device: never
+  // waited for). Every failure is logged here: a log that is not a regular file once, not at
+  // every page.
+  Done append(const QString& page);
 
  private:
   FileSystem& files_;

@@ -68,10 +68,11 @@ double load(FileSystem& files, const QString& path) {
   return factorIn(*text, path);
 }
 
-Setting::Setting(FileSystem& files, const QString& path, std::chrono::milliseconds settle) {
+Setting::Setting(FileSystem& files, const QString& path, store::Writer* writer, std::chrono::milliseconds settle) {
   if (!path.isEmpty()) {
-    writer_ = std::make_unique<store::Writer>(files);
-    file_ = std::make_unique<store::StoreFile>(files, path, settingsfile::kLargest, writer_.get());
+    if (!writer) ownWriter_ = std::make_unique<store::Writer>(files);
+    writer_ = writer ? writer : ownWriter_.get();
+    file_ = std::make_unique<store::StoreFile>(files, path, settingsfile::kLargest, writer_);
   }
   settle_.setSingleShot(true);
   settle_.setInterval(settle);
@@ -82,17 +83,17 @@ Setting::~Setting() { flush(); }
 
 double Setting::load() {
   if (!file_) return kNormal;
-  const std::optional<QByteArray> text = file_->read();
+  const Result<QByteArray> text = file_->read();
   if (!text) return kNormal;  // refused, and said so
   if (const std::optional<QString> why = settingsfile::whyNotEditable(*text)) {
-    file_->refuse(*why);
+    (void)file_->refuse(*why);  // said there
     return kNormal;
   }
   return factorIn(*text, file_->path());
 }
 
 void Setting::keep(double factor) {
-  if (!file_ || file_->refused()) return;
+  if (!file_ || !file_->usable()) return;
   waiting_ = bounded(factor);
   settle_.start();
 }
@@ -101,18 +102,23 @@ void Setting::flush() {
   writeWaiting();
   if (!writer_) return;
   writer_->flush();
-  for (const store::Writer::Outcome& outcome : writer_->takeOutcomes()) file_->written(outcome.failure);
+  takeOutcomes();
+}
+
+void Setting::takeOutcomes() {
+  for (const store::Writer::Outcome& outcome : writer_->takeOutcomes({file_->path()})) file_->written(outcome.written);
 }
 
 void Setting::writeWaiting() {
   settle_.stop();
   if (!waiting_) return;
   const double factor = *std::exchange(waiting_, std::nullopt);
+  takeOutcomes();  // those of the writes before: logged by the file when they failed
   // Read again: another program, or the user, may have changed the file since.
-  const std::optional<QByteArray> text = file_->read();
-  if (!text) return;
+  const Result<QByteArray> text = file_->read();
+  if (!text) return;  // refused, and said so
   if (const std::optional<QString> why = settingsfile::whyNotEditable(*text)) {
-    file_->refuse(*why);
+    (void)file_->refuse(*why);  // said there
     return;
   }
   (void)file_->write(settingsfile::withValue(*text, kGroup, kKey, QByteArray::number(factor)));

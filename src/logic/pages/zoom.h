@@ -38,8 +38,10 @@ double load(FileSystem& files, const QString& path);
 // left as it is for the rest of the run, and said so once.
 class Setting {
  public:
-  // `path` "" keeps nothing.
-  Setting(FileSystem& files, const QString& path, std::chrono::milliseconds settle = kSettle);
+  // `path` "" keeps nothing. `writer`: the reader's one writer, lent for the setting's life;
+  // without one the setting has a writer of its own.
+  Setting(FileSystem& files, const QString& path, store::Writer* writer = nullptr,
+          std::chrono::milliseconds settle = kSettle);
   ~Setting();  // what waits is written first
   Setting(const Setting&) = delete;
   Setting& operator=(const Setting&) = delete;
@@ -55,8 +57,10 @@ class Setting {
  private:
   void writeWaiting();
 
-  std::unique_ptr<store::Writer> writer_;   // before the file, which writes through it
-  std::unique_ptr<store::StoreFile> file_;  // none without a path
+  void takeOutcomes();
+  std::unique_ptr<store::Writer> ownWriter_;  // before the file, which writes through it
+  store::Writer* writer_ = nullptr;           // the own one, or the one lent
+  std::unique_ptr<store::StoreFile> file_;    // none without a path
   QTimer settle_;
   std::optional<double> waiting_;
 };

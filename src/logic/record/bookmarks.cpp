@@ -159,13 +159,14 @@ Result<std::vector<Bookmark>> read(QByteArrayView bytes) {
 Bookmarks::Bookmarks(FileSystem& files, QString path, store::Writer* writer)
     : FileBacked(files, std::move(path), bookmarkfile::kLargest, writer), files_(files) {}
 
-void Bookmarks::load() {
+Done Bookmarks::load() {
   marks_.clear();
-  const std::optional<QByteArray> bytes = file_.read();
-  if (!bytes) return;
+  const Result<QByteArray> bytes = file_.read();
+  if (!bytes) return Done::failed(bytes.error());
   Result<std::vector<Bookmark>> decoded = bookmarkfile::decode(*bytes);
   if (!decoded) return file_.refuse(decoded.error());
   for (Bookmark& b : *decoded) marks_.insert(b.page, std::move(b));
+  return {};
 }
 
 const Bookmark* Bookmarks::find(QStringView page) const {
@@ -176,14 +177,15 @@ const Bookmark* Bookmarks::find(QStringView page) const {
 QString Bookmarks::unchangeable() const {
   // Named with its path: a change is refused for the store's own file, not for a file the
   // change came from (an import).
-  return QStringLiteral("your bookmarks file %1 is kept as it is and not changed this run: %2").arg(path(), refusal());
+  return QStringLiteral("your bookmarks file %1 is kept as it is and not changed this run: %2")
+      .arg(path(), usable().error());
 }
 
 Done Bookmarks::commit() { return file_.write(bookmarkfile::encode(all())); }
 
 Result<Bookmarks::Toggled> Bookmarks::toggle(QStringView page, const QString& ownTitle) {
   using Outcome = Result<Toggled>;
-  if (file_.refused()) return Outcome::failed(unchangeable());
+  if (!file_.usable()) return Outcome::failed(unchangeable());
   const QString kept = keptName(page);
   if (!isReadingPage(kept)) return Outcome::failed(kNotAPage);
   Toggled what = Toggled::Removed;
@@ -197,13 +199,13 @@ Result<Bookmarks::Toggled> Bookmarks::toggle(QStringView page, const QString& ow
 }
 
 Done Bookmarks::remove(QStringView page) {
-  if (file_.refused()) return Done::failed(unchangeable());
+  if (!file_.usable()) return Done::failed(unchangeable());
   if (!marks_.remove(keptName(page))) return {};
   return commit();
 }
 
 Done Bookmarks::setNote(QStringView page, const QString& note) {
-  if (file_.refused()) return Done::failed(unchangeable());
+  if (!file_.usable()) return Done::failed(unchangeable());
   const QString kept = keptName(page);
   const auto it = marks_.constFind(kept);
   if (it == marks_.cend()) return Done::failed(QStringLiteral("the page is not bookmarked"));
@@ -231,7 +233,7 @@ std::vector<BookmarkRow> Bookmarks::rows(const CourseCatalogue& catalogue) const
 
 Result<Bookmarks::Merged> Bookmarks::merge(const std::vector<Bookmark>& imported) {
   using Outcome = Result<Merged>;
-  if (file_.refused()) return Outcome::failed(unchangeable());
+  if (!file_.usable()) return Outcome::failed(unchangeable());
   Merged merged;
   for (const Bookmark& in : imported) {
     const QString page = keptName(in.page);
@@ -271,7 +273,7 @@ Done Bookmarks::exportTo(const QString& path, const CourseCatalogue& catalogue, 
 
 Result<Bookmarks::Merged> Bookmarks::importFrom(const QString& path) {
   using Outcome = Result<Merged>;
-  if (file_.refused()) return Outcome::failed(unchangeable());
+  if (!file_.usable()) return Outcome::failed(unchangeable());
   const Result<QByteArray> bytes = files_.readWhole(path, bookmarkexport::kLargest);
   if (!bytes) return Outcome::failed(bytes.error());
   const Result<std::vector<Bookmark>> imported = bookmarkexport::read(*bytes);

@@ -86,8 +86,8 @@ class Bookmarks : public store::FileBacked {
 
   Bookmarks(FileSystem& files, QString path, store::Writer* writer = nullptr);
 
-  // Reads the file once; a file that cannot be used refuses the store (refusal()).
-  void load();
+  // Reads the file once; a file that cannot be used refuses the store, and the failure is why.
+  Done load();
 
   int size() const { return int(marks_.size()); }
   // The bookmark of a page, by the name it arrived under or its kept name; null when none.

@@ -21,9 +21,10 @@ CourseCompanion::~CourseCompanion() {
 
 void CourseCompanion::load() {
   if (std::exchange(loaded_, true)) return;
-  place_.load();
-  bookmarks_.load();
-  pagesRead_.load();
+  // A store refused is logged by its file, and told to the student once by takeRefusals().
+  (void)place_.load();
+  (void)bookmarks_.load();
+  (void)pagesRead_.load();
   // Without the catalogue the bookmarks are listed by name and no module has pages; the search
   // says the same about the file when it is asked for.
   if (const Result<FileState> state = files_.state(catalogueFile_); state && *state == FileState::Missing) return;
@@ -69,11 +70,12 @@ std::vector<CourseCompanion::Written> CourseCompanion::waitForWrites() {
 std::vector<CourseCompanion::Written> CourseCompanion::collectWritten() {
   std::vector<Written> out;
   if (!writer_) return out;
-  for (const store::Writer::Outcome& outcome : writer_->takeOutcomes()) {
+  for (const store::Writer::Outcome& outcome :
+       writer_->takeOutcomes({place_.path(), bookmarks_.path(), pagesRead_.path()})) {
     const auto tell = [&](store::FileBacked& store, Store which) {
       if (outcome.path != store.path()) return false;
-      store.written(outcome.failure);
-      out.push_back({which, outcome.ticket, outcome.failure});
+      store.written(outcome.written);
+      out.push_back({which, outcome.ticket, outcome.written});
       return true;
     };
     (void)(tell(place_, Store::Place) || tell(bookmarks_, Store::Bookmarks) || tell(pagesRead_, Store::PagesRead));
@@ -88,12 +90,13 @@ void CourseCompanion::setWritesWaiting(std::function<void()> tell) {
 QString CourseCompanion::takeRefusals() {
   if (!loaded_ || std::exchange(toldRefusals_, true)) return {};
   QStringList lines;
-  const auto add = [&](const QString& what, bool refused, const QString& path, const QString& why) {
-    if (refused) lines << QStringLiteral("%1 (%2): %3").arg(what, path, why);
+  const auto add = [&](const QString& what, const store::FileBacked& store) {
+    if (const Done& usable = store.usable(); !usable)
+      lines << QStringLiteral("%1 (%2): %3").arg(what, store.path(), usable.error());
   };
-  add(QStringLiteral("The place to resume at"), place_.refused(), place_.path(), place_.refusal());
-  add(QStringLiteral("The bookmarks"), bookmarks_.refused(), bookmarks_.path(), bookmarks_.refusal());
-  add(QStringLiteral("The pages read"), pagesRead_.refused(), pagesRead_.path(), pagesRead_.refusal());
+  add(QStringLiteral("The place to resume at"), place_);
+  add(QStringLiteral("The bookmarks"), bookmarks_);
+  add(QStringLiteral("The pages read"), pagesRead_);
   return lines.join(u'\n');
 }
 

@@ -62,7 +62,7 @@ class CourseCompanion {
   struct Written {
     Store store;
     quint64 ticket = 0;  // the store's changes up to this one (FileBacked::lastTicket)
-    QString failure;     // empty when written
+    Done written;
   };
   // Writing behind: what became of the changes handed over since the last call, each told to
   // its store too, oldest first.
@@ -74,6 +74,8 @@ class CourseCompanion {
   // Waits until every change handed over is in its file (or failed to be); the outcomes not
   // collected before.
   std::vector<Written> waitForWrites();
+  // The writer the stores write behind through; none when they write at once.
+  store::Writer* writer() const { return writer_.get(); }
   // Writing behind: told on the writing thread when outcomes wait to be collected.
   void setWritesWaiting(std::function<void()> tell);
 

@@ -45,22 +45,23 @@ Result<std::vector<QString>> decode(QByteArrayView bytes, QSet<QString>* seen) {
 PagesRead::PagesRead(FileSystem& files, QString path, store::Writer* writer)
     : FileBacked(files, std::move(path), pagesreadfile::kLargest, writer) {}
 
-void PagesRead::load() {
+Done PagesRead::load() {
   order_.clear();
   read_.clear();
   encoded_.clear();
-  const std::optional<QByteArray> bytes = file_.read();
-  if (!bytes) return;
+  const Result<QByteArray> bytes = file_.read();
+  if (!bytes) return Done::failed(bytes.error());
   Result<std::vector<QString>> decoded = pagesreadfile::decode(*bytes, &read_);
   if (!decoded) {
     read_.clear();
     return file_.refuse(decoded.error());
   }
   order_ = std::move(*decoded);
+  return {};
 }
 
 Done PagesRead::arrived(QStringView arrived) {
-  if (file_.refused()) return Done::failed(file_.refusal());
+  if (!file_.usable()) return file_.usable();
   const QString page = keptName(arrived);
   if (!isReadingPage(page) || !moduleOf(page) || read_.contains(page)) return {};
   if (size() == pagesreadfile::kCapacity) {
@@ -100,7 +101,7 @@ std::array<ModuleProgress, pages::kModules> PagesRead::progress(const CourseCata
 }
 
 Done PagesRead::forget() {
-  if (file_.refused()) return Done::failed(file_.refusal());
+  if (!file_.usable()) return file_.usable();
   order_.clear();
   read_.clear();
   encoded_ = pagesreadfile::encode({});

@@ -58,8 +58,8 @@ class PagesRead : public store::FileBacked {
 
   PagesRead(FileSystem& files, QString path, store::Writer* writer = nullptr);
 
-  // Reads the file once; a file that cannot be used refuses the store (refusal()).
-  void load();
+  // Reads the file once; a file that cannot be used refuses the store, and the failure is why.
+  Done load();
 
   // A page arrived in the main browser: counted as read, and the file written, when it is a
   // page of a module that was not read before.

@@ -62,17 +62,18 @@ Result<std::optional<Place>> decode(QByteArrayView bytes) {
 ReadingPlace::ReadingPlace(FileSystem& files, QString path, store::Writer* writer)
     : FileBacked(files, std::move(path), placefile::kLargest, writer) {}
 
-void ReadingPlace::load() {
+Done ReadingPlace::load() {
   place_.reset();
-  const std::optional<QByteArray> bytes = file_.read();
-  if (!bytes) return;
+  const Result<QByteArray> bytes = file_.read();
+  if (!bytes) return Done::failed(bytes.error());
   Result<std::optional<Place>> decoded = placefile::decode(*bytes);
   if (!decoded) return file_.refuse(decoded.error());
   place_ = *decoded;
+  return {};
 }
 
 Done ReadingPlace::arrived(QStringView arrived, const QString& ownTitle) {
-  if (file_.refused()) return Done::failed(file_.refusal());
+  if (!file_.usable()) return file_.usable();
   const QString page = keptName(arrived);
   showing_ = isReadingPage(page);
   if (!showing_) return save();
@@ -87,15 +88,15 @@ Done ReadingPlace::arrived(QStringView arrived, const QString& ownTitle) {
 }
 
 void ReadingPlace::scrolled(ScrollPosition at) {
-  if (!showing_ || !place_ || file_.refused() || place_->scroll == at) return;
+  if (!showing_ || !place_ || !file_.usable() || place_->scroll == at) return;
   place_->scroll = {qMax(0, at.y), qMax(0, at.height)};
   unsaved_ = true;
 }
 
-Done ReadingPlace::save() { return unsaved_ || !file_.writeFailure().isEmpty() ? write() : Done(); }
+Done ReadingPlace::save() { return unsaved_ || !file_.lastWrite() ? write() : Done(); }
 
 Done ReadingPlace::forget() {
-  if (file_.refused()) return Done::failed(file_.refusal());
+  if (!file_.usable()) return file_.usable();
   place_.reset();
   showing_ = false;
   return write();

@@ -55,8 +55,8 @@ class ReadingPlace : public store::FileBacked {
 
   ReadingPlace(FileSystem& files, QString path, store::Writer* writer = nullptr);
 
-  // Reads the file once; a file that cannot be used refuses the store (refusal()).
-  void load();
+  // Reads the file once; a file that cannot be used refuses the store, and the failure is why.
+  Done load();
 
   // The place kept; nothing when there is none (or the store is refused).
   const std::optional<Place>& place() const { return place_; }

@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <iterator>
 
 namespace store {
 
@@ -152,9 +153,15 @@ void Writer::setOutcomesWaiting(std::function<void()> tell) {
   tell_ = std::move(tell);
 }
 
-std::vector<Writer::Outcome> Writer::takeOutcomes() {
+std::vector<Writer::Outcome> Writer::takeOutcomes(const std::vector<QString>& paths) {
   std::lock_guard lock(mutex_);
-  return std::exchange(outcomes_, {});
+  std::vector<Outcome> taken;
+  const auto theirs = std::stable_partition(outcomes_.begin(), outcomes_.end(), [&](const Outcome& o) {
+    return std::find(paths.begin(), paths.end(), o.path) == paths.end();
+  });
+  std::move(theirs, outcomes_.end(), std::back_inserter(taken));
+  outcomes_.erase(theirs, outcomes_.end());
+  return taken;
 }
 
 void Writer::run() {
@@ -174,7 +181,7 @@ void Writer::run() {
     if (written && !writtenBefore) pathsWritten_.push_back(change.path);
     lock.lock();
     busy_ = false;
-    outcomes_.push_back({change.path, change.ticket, written ? QString() : written.error()});
+    outcomes_.push_back({change.path, change.ticket, written});
     if (tell_) tell_();
     changed_.notify_all();
   }
@@ -185,55 +192,49 @@ void Writer::run() {
 StoreFile::StoreFile(FileSystem& files, QString path, qint64 largest, Writer* writer)
     : files_(files), path_(std::move(path)), largest_(largest), writer_(writer) {}
 
-std::optional<QByteArray> StoreFile::read() {
-  if (refused()) return std::nullopt;
+Result<QByteArray> StoreFile::read() {
+  using Bytes = Result<QByteArray>;
+  if (!usable_) return Bytes::failed(usable_.error());
   if (const int removed = files_.removeUnfinishedWrites(path_); removed > 0)
     qCInfo(lcReading).noquote() << path_ << ": removed" << removed << "files left by writes that were cut off";
   const Result<FileState> state = files_.state(path_);
-  if (!state) {
-    refuse(QStringLiteral("it cannot be looked at: %1").arg(state.error()));
-    return std::nullopt;
-  }
+  if (!state) return Bytes::failed(refuse(QStringLiteral("it cannot be looked at: %1").arg(state.error())).error());
   switch (*state) {
     case FileState::Missing: return QByteArray();
-    case FileState::Folder: refuse(QStringLiteral("it is a folder")); return std::nullopt;
-    case FileState::Other: refuse(QStringLiteral("it is not a regular file")); return std::nullopt;
+    case FileState::Folder: return Bytes::failed(refuse(QStringLiteral("it is a folder")).error());
+    case FileState::Other: return Bytes::failed(refuse(QStringLiteral("it is not a regular file")).error());
     case FileState::File: break;
   }
   Result<QByteArray> bytes = files_.readWhole(path_, largest_);
-  if (!bytes) {
-    refuse(bytes.error());
-    return std::nullopt;
-  }
-  return std::move(bytes).take();
+  if (!bytes) return Bytes::failed(refuse(bytes.error()).error());
+  return bytes;
 }
 
-void StoreFile::refuse(const QString& why) {
-  if (refused()) return;
-  refusal_ = why;
+Done StoreFile::refuse(const QString& why) {
+  if (!usable_) return usable_;
+  usable_ = Done::failed(why);
   qCWarning(lcReading).noquote() << path_ << "is kept as it is and not used this run:" << why;
+  return usable_;
 }
 
 Done StoreFile::write(QByteArray bytes) {
-  if (refused()) return Done::failed(refusal_);
+  if (!usable_) return usable_;
   if (writer_) {
     lastTicket_ = writer_->write(path_, std::move(bytes));
     return {};
   }
   const Done written = writeFile(files_, path_, bytes);
-  this->written(written ? QString() : written.error());
+  this->written(written);
   return written;
 }
 
-void StoreFile::written(const QString& failure) {
-  if (!failure.isEmpty()) {
-    if (std::exchange(lastFailure_, failure) != failure)
-      qCWarning(lcReading).noquote() << path_ << "is not written:" << failure;
-    return;
-  }
-  if (!lastFailure_.isEmpty()) {
+void StoreFile::written(const Done& outcome) {
+  const Done before = std::exchange(lastWrite_, outcome);
+  if (!outcome) {
+    if (before || before.error() != outcome.error())
+      qCWarning(lcReading).noquote() << path_ << "is not written:" << outcome.error();
+  } else if (!before) {
     qCInfo(lcReading).noquote() << path_ << "is written again";
-    lastFailure_.clear();
   }
 }
 

@@ -26,7 +26,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -74,12 +73,12 @@ enum class Writing { AtOnce, Behind };
 // the window never waits for a flush and the file gets the newest bytes next.
 class Writer {
  public:
-  // What became of the changes to one file up to `ticket` (write()'s number): written, or not,
-  // for `failure`.
+  // What became of the changes to one file up to `ticket` (write()'s number): written, or why
+  // not.
   struct Outcome {
     QString path;
     quint64 ticket = 0;
-    QString failure;  // empty when written
+    Done written;
   };
 
   explicit Writer(FileSystem& files);
@@ -95,8 +94,9 @@ class Writer {
   // Told on the writing thread whenever outcomes wait to be taken; the owner looks at them on
   // its own thread. Setting it waits for a call under way to end.
   void setOutcomesWaiting(std::function<void()> tell);
-  // The outcomes since the last call, oldest first.
-  std::vector<Outcome> takeOutcomes();
+  // The outcomes for the files at `paths` not taken before, oldest first. The writer is shared
+  // by owners of different files: the others' outcomes wait for them.
+  std::vector<Outcome> takeOutcomes(const std::vector<QString>& paths);
 
  private:
   struct Change {
@@ -135,35 +135,36 @@ class StoreFile {
 
   const QString& path() const { return path_; }
 
-  // The file's bytes; empty when there is no file yet. Nothing when it cannot be read, and the
-  // store is then refused. Files left beside it by a write that was cut off are removed first.
-  std::optional<QByteArray> read();
+  // The file's bytes; empty when there is no file yet. When it cannot be read the store is
+  // refused, and the failure is why. Files left beside it by a write that was cut off are
+  // removed first.
+  Result<QByteArray> read();
   // Refuses the store for the rest of the run, for `why`: the file is never written again.
-  void refuse(const QString& why);
-  bool refused() const { return !refusal_.isEmpty(); }
-  // Why the store is refused; empty when it is not.
-  const QString& refusal() const { return refusal_; }
+  // Returns the refusal (the first one, when it was refused before).
+  Done refuse(const QString& why);
+  // Done while the store may be used this run; else failed, with why it is refused.
+  const Done& usable() const { return usable_; }
 
   // Puts `bytes` in the file, whole or not at all, open to its owner only, making the folder
   // when missing; refused when the store is. Written at once, with the outcome, or handed to the
   // writer, and told later through written(). A write that fails is logged once until a write
-  // succeeds again, and told by writeFailure(): the store keeps its change, and its next change
+  // succeeds again, and kept in lastWrite(): the store keeps its change, and its next change
   // writes everything again.
   Done write(QByteArray bytes);
   // The number of the last change handed to the writer (0: none).
   quint64 lastTicket() const { return lastTicket_; }
   // The writer's outcome for this file's changes (Writer::takeOutcomes), in their order.
-  void written(const QString& failure);
-  // Why the last write failed; empty when it succeeded, or none was made.
-  const QString& writeFailure() const { return lastFailure_; }
+  void written(const Done& outcome);
+  // The outcome of the last write: done when it succeeded, or none was made.
+  const Done& lastWrite() const { return lastWrite_; }
 
  private:
   FileSystem& files_;
   const QString path_;
   const qint64 largest_;
   Writer* const writer_;
-  QString refusal_;
-  QString lastFailure_;
+  Done usable_;
+  Done lastWrite_;
   quint64 lastTicket_ = 0;
 };
 
@@ -171,13 +172,13 @@ class StoreFile {
 class FileBacked {
  public:
   const QString& path() const { return file_.path(); }
-  bool refused() const { return file_.refused(); }
-  const QString& refusal() const { return file_.refusal(); }
-  // Why the last write failed (empty when it did not): the change stays, and the next one
-  // writes everything again.
-  const QString& writeFailure() const { return file_.writeFailure(); }
+  // Done while the store may be used this run; else failed, with why it is refused.
+  const Done& usable() const { return file_.usable(); }
+  // The outcome of the last write: when it failed, the change stays, and the next one writes
+  // everything again.
+  const Done& lastWrite() const { return file_.lastWrite(); }
   // The writer's outcome for this store's changes (Writer::takeOutcomes).
-  void written(const QString& failure) { file_.written(failure); }
+  void written(const Done& outcome) { file_.written(outcome); }
   quint64 lastTicket() const { return file_.lastTicket(); }
 
  protected:

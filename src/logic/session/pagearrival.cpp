@@ -144,7 +144,7 @@ void PageArrival::takeNavigationLinks() {
 void PageArrival::recordPage() {
   if (backToPageRead_) return;  // recorded when it was read
   // A log that cannot be written is not worth interrupting the user for: the log says why.
-  history_.append(state_.CurrentPage);
+  (void)history_.append(state_.CurrentPage);
 }
 
 void PageArrival::finish() { state_.BackPressed = false; }

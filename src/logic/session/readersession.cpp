@@ -162,8 +162,8 @@ void ReaderSession::say(const QString& text) {
 
 void ReaderSession::noticeWhenWritten(CourseCompanion::Store store, quint64 ticket, QString kept, QString notKept) {
   if (ticket == 0) {  // written at once
-    const QString failure = store == CourseCompanion::Store::Bookmarks ? record_.bookmarks().writeFailure() : QString();
-    say(failure.isEmpty() ? kept : QStringLiteral("%1 (%2).").arg(notKept, failure));
+    const Done written = store == CourseCompanion::Store::Bookmarks ? record_.bookmarks().lastWrite() : Done();
+    say(written ? kept : QStringLiteral("%1 (%2).").arg(notKept, written.error()));
     return;
   }
   notices_.push_back({store, ticket, std::move(kept), std::move(notKept)});
@@ -172,13 +172,13 @@ void ReaderSession::noticeWhenWritten(CourseCompanion::Store store, quint64 tick
 void ReaderSession::tellWritten(const std::vector<CourseCompanion::Written>& outcomes) {
   for (const CourseCompanion::Written& written : outcomes) {
     bool& said = notKeptSaid_[int(written.store)];
-    if (!written.failure.isEmpty() && !said) {
+    if (!written.written && !said) {
       said = true;
       emit recordNotKept(QStringLiteral("%1 cannot be saved: %2.\n\n"
                                         "What you change is kept until Tavrin closes, and saved with your next "
                                         "change once it can be.")
-                             .arg(whatIsKept(written.store), written.failure));
-    } else if (written.failure.isEmpty()) {
+                             .arg(whatIsKept(written.store), written.written.error()));
+    } else if (written.written) {
       said = false;
     }
     for (auto it = notices_.begin(); it != notices_.end();) {
@@ -186,7 +186,7 @@ void ReaderSession::tellWritten(const std::vector<CourseCompanion::Written>& out
         ++it;
         continue;
       }
-      say(written.failure.isEmpty() ? it->kept : QStringLiteral("%1 (%2).").arg(it->notKept, written.failure));
+      say(written.written ? it->kept : QStringLiteral("%1 (%2).").arg(it->notKept, written.written.error()));
       it = notices_.erase(it);
     }
   }

@@ -40,6 +40,9 @@ class ReaderSession : public QObject {
   const PageArrival& pages() const { return *pages_; }
   // The record as it stands, to be shown; changed through the commands below.
   const reading::CourseCompanion& record() const { return record_; }
+  // The thread that writes the reader's files behind the window, for others of its files to be
+  // written by too; none when the session writes at once.
+  store::Writer* writer() { return record_.writer(); }
   // Reads the record when it has not been read (after the first page, or when a window shows it).
   void loadRecord() { record_.load(); }
 
