@@ -1,7 +1,8 @@
 // The real reader keeps a student's place, bookmarks and progress over runs, driven by keys on
 // the served sample course: the place survives a kill and is resumed where it was scrolled to;
 // bookmarks with a note go out to a file and come back in; the pages read of a module are
-// counted and its first page not yet read opens from the "My course" window.
+// counted and its first page not yet read opens from the "My course" window; forgetting is
+// honoured, and a bookmark that cannot be saved is said so.
 #include "e2e/harness.h"
 #include "logic/search/datafiles.h"
 #include "logic/text/codepage.h"
@@ -128,6 +129,52 @@ class TestE2EMyCourse : public CourseTest {
       return kept.contains("qx010001.qx") && kept.contains("qx010002.qx") && kept.contains("Kirchhoff first");
     };
     E2E_TRY_VERIFY(imported(), 20000);
+    reader.process().kill();
+  }
+
+  // Forgotten in My course, the place is offered no more: not back in the main window (Alt+R
+  // opens nothing), nor at the next start. A bookmark whose file cannot be written is said not
+  // to be kept.
+  void forgettingIsHonouredAndABookmarkNotKeptIsSaidSo() {
+    Reader reader(server->base());
+    reader.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavrin.reading.debug=true"));
+    QVERIFY(QDir().mkpath(reader.userDir()));
+    QVERIFY(writeFile(userFile(reader, "place.txt"), "tavrin place 1\nqx010002.qx\t0\t0\t\n"));
+    const QString main = startOnFirstPage(reader);
+    QVERIFY(!main.isEmpty());
+    E2E_TRY_VERIFY(reader.output().contains("offered the place: qx010002.qx"), 20000);
+    sendKeys(main, {QStringLiteral("ctrl+b")});
+    const QString course = waitForWindow(QStringLiteral("^Tavrin - My course$"));
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - My course"), 20000);
+    sendKeys(course, {QStringLiteral("alt+f")});
+    E2E_TRY_VERIFY(activeWindowTitle() == QStringLiteral("Tavrin"), 20000);  // the question
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    E2E_TRY_VERIFY(reader.output().contains("withdrew the place offered"), 20000);
+    E2E_TRY_COMPARE(readFile(userFile(reader, "place.txt")), QByteArray("tavrin place 1\n"), 20000);
+    E2E_TRY_COMPARE(activeWindowTitle(), QStringLiteral("Tavrin - My course"), 20000);
+    sendKeys(course, {QStringLiteral("Escape")});
+    E2E_TRY_VERIFY(activeWindowTitle() != QStringLiteral("Tavrin - My course"), 20000);
+    ::kill(pid_t(reader.process().processId()), SIGTERM);
+    QVERIFY(ended(reader.process(), 10000));
+
+    // The next start offers nothing: the offer would come with the first page shown.
+    const qsizetype said = reader.output().size();
+    const QString again = startOnFirstPage(reader);
+    QVERIFY(!again.isEmpty());
+    E2E_TRY_VERIFY(reader.output().mid(said).contains("page shown: "), 20000);
+    QVERIFY(!reader.output().mid(said).contains("offered the place"));
+    // Alt+R, then >>: the next page recorded is the one >> leads to, and nothing before it.
+    const QByteArray before = reader.history();
+    sendKeys(again, {QStringLiteral("alt+r"), QStringLiteral("Next")});
+    E2E_TRY_VERIFY(reader.history().size() > before.size(), 20000);
+    QCOMPARE(reader.history().mid(before.size()), record("qx010001.qx"));
+
+    // The bookmarks' file cannot be written where a folder stands in its place.
+    QVERIFY(QDir().mkpath(userFile(reader, "bookmarks.txt")));
+    E2E_TRY_VERIFY(reader.output().mid(said).contains("page shown: mod01"), 20000);
+    sendKeys(waitForWindow(QStringLiteral("^Tavrin - Module 1$")), {QStringLiteral("ctrl+d")});
+    E2E_TRY_VERIFY(reader.output().contains("told the student: Not saved: "), 20000);
+    QVERIFY(!reader.output().contains("told the student: Bookmarked"));
     reader.process().kill();
   }
 

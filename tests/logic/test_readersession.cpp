@@ -73,6 +73,22 @@ class TestReaderSession : public QObject {
     QVERIFY(readFile(userDir() + "bookmarks.txt").contains("qx070012.qx"));
   }
 
+  // A bookmark that cannot be written is said not to be kept, on the bar first: the box that
+  // says what cannot be saved waits for the student, and comes once until a write succeeds.
+  void aBookmarkNotKeptIsSaidOnTheBarBeforeTheBox() {
+    QStringList told;
+    connect(session.get(), &ReaderSession::notice, this, [&](const QString& text) { told << "bar: " + text; });
+    connect(session.get(), &ReaderSession::recordNotKept, this, [&](const QString& text) { told << "box: " + text; });
+    QVERIFY(QDir().mkpath(userDir() + "bookmarks.txt"));  // a folder where the file would go
+    session->toggleBookmark();
+    QTRY_COMPARE(told.size(), 2);
+    QVERIFY2(told[0].startsWith(QStringLiteral("bar: Not saved: ")), qPrintable(told[0]));
+    QVERIFY2(told[1].startsWith(QStringLiteral("box: Your bookmarks cannot be saved: ")), qPrintable(told[1]));
+    session->toggleBookmark();
+    QTRY_COMPARE(told.size(), 3);
+    QVERIFY(told[2].startsWith(QStringLiteral("bar: Not saved: ")));
+  }
+
   // A scroll waits up to a second to be written; the end writes it at once, and waits for it.
   void theEndWritesTheScrollNotYetWritten() {
     emit browser.scrolled(300, 2000);

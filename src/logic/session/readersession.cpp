@@ -73,20 +73,19 @@ void ReaderSession::pageShown(const QString& name) {
     if (const QString refused = record_.takeRefusals(); !refused.isEmpty()) emit recordRefused(refused);
     if (kept && !reading::shows(name, kept->page)) {
       offered_ = kept;
+      qCDebug(lcReading).noquote() << "offered the place:" << kept->page;
       emit placeOffered(record_.titleOf(kept->page, kept->ownTitle));
     }
-  } else if (offered_) {
-    // The student went elsewhere: the offer is no longer wanted.
-    offered_.reset();
-    emit placeWithdrawn();
+  } else {
+    withdrawOffer();  // the student went elsewhere: the offer is no longer wanted
   }
   emit recordChanged();
 }
 
 void ReaderSession::resume() {
   if (!offered_) return;
-  resuming_ = std::exchange(offered_, std::nullopt);
-  emit placeWithdrawn();
+  resuming_ = offered_;
+  withdrawOffer();
   pages_->navigate(reading::address(places_.fileLocn, resuming_->page, screenClass_()));
 }
 
@@ -145,12 +144,16 @@ Done ReaderSession::forgetPlaceAndProgress() {
   writePlace_->stop();
   const Done forgotten = record_.forgetPlaceAndProgress();
   resuming_.reset();
-  if (offered_) {
-    offered_.reset();
-    emit placeWithdrawn();
-  }
+  withdrawOffer();
   emit recordChanged();
   return forgotten;
+}
+
+void ReaderSession::withdrawOffer() {
+  if (!offered_) return;
+  offered_.reset();
+  qCDebug(lcReading) << "withdrew the place offered";
+  emit placeWithdrawn();
 }
 
 void ReaderSession::say(const QString& text) {
@@ -171,6 +174,15 @@ void ReaderSession::noticeWhenWritten(CourseCompanion::Store store, quint64 tick
 
 void ReaderSession::tellWritten(const std::vector<CourseCompanion::Written>& outcomes) {
   for (const CourseCompanion::Written& written : outcomes) {
+    // The bar says what became of the command first: the box below waits for the student.
+    for (auto it = notices_.begin(); it != notices_.end();) {
+      if (it->store != written.store || it->ticket > written.ticket) {
+        ++it;
+        continue;
+      }
+      say(written.written ? it->kept : QStringLiteral("%1 (%2).").arg(it->notKept, written.written.error()));
+      it = notices_.erase(it);
+    }
     bool& said = notKeptSaid_[int(written.store)];
     if (!written.written && !said) {
       said = true;
@@ -180,14 +192,6 @@ void ReaderSession::tellWritten(const std::vector<CourseCompanion::Written>& out
                              .arg(whatIsKept(written.store), written.written.error()));
     } else if (written.written) {
       said = false;
-    }
-    for (auto it = notices_.begin(); it != notices_.end();) {
-      if (it->store != written.store || it->ticket > written.ticket) {
-        ++it;
-        continue;
-      }
-      say(written.written ? it->kept : QStringLiteral("%1 (%2).").arg(it->notKept, written.written.error()));
-      it = notices_.erase(it);
     }
   }
 }

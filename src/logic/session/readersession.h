@@ -86,6 +86,7 @@ class ReaderSession : public QObject {
  private:
   void pageShown(const QString& name);
   void say(const QString& text);  // notice()
+  void withdrawOffer();           // placeWithdrawn(), once, when a place is offered
   void collectWritten() { tellWritten(record_.collectWritten()); }
   void tellWritten(const std::vector<reading::CourseCompanion::Written>& outcomes);
   // Says `kept` once the store's change numbered `ticket` is in its file, else `notKept`.
